@@ -26,9 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "controls/context.h"
+#include "controls/page_requests.h"
 #include "delaying_relay.h"
 #include "median_reporter.h"
-#include "portal/context.h"
 #include "portal/page_parsing.h"
 #include "portal/readers.h"
 #include "sample_portal.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "app/update_check.h"
+#include "core/update_check.h"
 #include "cell_output.h"
 #include "controls/control_model.h"
 #include "controls/workers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz::cli {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/address_options.h"
-#include "app/default_addresses.h"
+#include "core/address_options.h"
+#include "core/default_addresses.h"
 #include "commands.h"
 
 int main(int argc, char** argv) {

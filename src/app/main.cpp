@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/address_options.h"
-#include "app/default_addresses.h"
+#include "core/address_options.h"
+#include "core/default_addresses.h"
 #include "app/icons.h"
 #include "app/main_window.h"
 #include "app/qt_effects.h"
 #include "app/qt_text.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/window_handlers.h"
 
 int main(int argc, char* argv[]) {

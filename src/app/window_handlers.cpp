@@ -1,6 +1,6 @@
 #include "app/window_handlers.h"
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace yz {
 

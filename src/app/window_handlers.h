@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "controls/page_requests.h"
 #include "text/text.h"
 
 namespace yz {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 

@@ -3,6 +3,7 @@
 // row n holding item n of the page (empty cells where the page has fewer).
 #include <string>
 
+#include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "text/regex_matcher.h"
 

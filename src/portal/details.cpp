@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
 #include "text/regex_matcher.h"

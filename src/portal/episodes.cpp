@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "portal/selected_rows.h"
 #include "text/regex_matcher.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "controls/control_model.h"
-#include "portal/context.h"
+#include "controls/context.h"
 #include "portal/readers.h"
 
 namespace yz {

@@ -1,5 +1,6 @@
 #include "portal/movie_sources.h"
 
+#include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
 #include "portal/selected_rows.h"

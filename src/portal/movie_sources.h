@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/control_model.h"
-#include "portal/context.h"
+#include "controls/context.h"
 #include "portal/readers.h"
 
 namespace yz {

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "net/session.h"
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 

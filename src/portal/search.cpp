@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "portal/poster_pool.h"
 #include "text/regex_matcher.h"

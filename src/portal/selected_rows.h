@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/control_model.h"
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 namespace names {

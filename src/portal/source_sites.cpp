@@ -1,5 +1,6 @@
 #include "portal/source_sites.h"
 
+#include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/readers.h"
 #include "text/regex_matcher.h"

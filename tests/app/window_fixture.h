@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/window_handlers.h"
 
 namespace yz::testing {

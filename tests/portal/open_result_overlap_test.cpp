@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "portal/loading_picture.h"
+#include "controls/loading_picture.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 

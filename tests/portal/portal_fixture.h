@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "portal/context.h"
+#include "controls/context.h"
 #include "sample_portal.h"
 
 namespace yz::testing {

@@ -1,5 +1,5 @@
 // The window's handlers over the control layer, without Qt.
-#include "app/shell.h"
+#include "core/shell.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,7 +1,7 @@
 // The version notice check, at start-up and from the menu.
 #pragma once
 
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 

@@ -1,4 +1,4 @@
-#include "portal/loading_picture.h"
+#include "controls/loading_picture.h"
 
 namespace yz {
 

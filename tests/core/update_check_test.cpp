@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/update_check.h"
+#include "core/update_check.h"
 #include "sample_portal.h"
 
 namespace yz {

@@ -1,4 +1,4 @@
-#include "portal/context.h"
+#include "controls/context.h"
 
 #include "net/fetch.h"
 
@@ -40,7 +40,5 @@ Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   return FetchPageInet(address, options);
 }
-
-bool ShuttingDown(const Context& ctx) { return ctx.workers && ctx.workers->StopFlag().load(); }
 
 }  // namespace yz

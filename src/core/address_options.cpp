@@ -1,4 +1,4 @@
-#include "app/address_options.h"
+#include "core/address_options.h"
 
 namespace yz {
 namespace {

@@ -8,7 +8,7 @@
 #include "controls/control_model.h"
 #include "controls/effects.h"
 #include "controls/workers.h"
-#include "portal/loading_picture.h"
+#include "controls/loading_picture.h"
 #include "text/text.h"
 
 namespace yz {
@@ -37,15 +37,9 @@ struct Context {
       std::make_shared<LoadingPicture>("图片框_剧集");
 };
 
-// Page requests as the readers make them: the address alone, abandoned when
-// the program is shutting down.
-Text FetchPageFor(const Context& ctx, const Text& address);
-Bytes FetchPageInetFor(const Context& ctx, const Text& address);
-// The same page request, also telling a failed request (no response at all)
-// from a page that came back empty.
-Text FetchPageFor(const Context& ctx, const Text& address, bool& requestFailed);
-
 // True once the program is ending: workers skip what only the user would see.
-bool ShuttingDown(const Context& ctx);
+inline bool ShuttingDown(const Context& ctx) {
+  return ctx.workers && ctx.workers->StopFlag().load();
+}
 
 }  // namespace yz

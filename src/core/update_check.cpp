@@ -1,5 +1,6 @@
-#include "app/update_check.h"
+#include "core/update_check.h"
 
+#include "controls/page_requests.h"
 #include "text/text.h"
 
 namespace yz {

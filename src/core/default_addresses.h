@@ -2,7 +2,7 @@
 // variables). --portal, --search-host and --notice override the first three.
 #pragma once
 
-#include "portal/context.h"
+#include "controls/context.h"
 
 namespace yz {
 

@@ -1,10 +1,10 @@
-#include "app/shell.h"
+#include "core/shell.h"
 
 #include <array>
 #include <span>
 
-#include "app/update_check.h"
 #include "controls/select_page.h"
+#include "core/update_check.h"
 #include "play/play.h"
 #include "portal/readers.h"
 

@@ -1,0 +1,16 @@
+// Page requests as the readers make them: the address alone, abandoned when
+// the program is shutting down.
+#pragma once
+
+#include "controls/context.h"
+#include "text/text.h"
+
+namespace yz {
+
+Text FetchPageFor(const Context& ctx, const Text& address);
+Bytes FetchPageInetFor(const Context& ctx, const Text& address);
+// The same page request, also telling a failed request (no response at all)
+// from a page that came back empty.
+Text FetchPageFor(const Context& ctx, const Text& address, bool& requestFailed);
+
+}  // namespace yz
