@@ -5,8 +5,17 @@
 // trailing lone backslash) or the result is empty, DecodePercentEscapes takes
 // over. Text that is not an escape is copied byte for byte, so quotes, "’",
 // "{$}" and bytes that are not GBK come back exactly as they were.
+//
+// Both decoders walk the text once. Runs of bytes that stand for themselves
+// are found eight bytes at a time and copied in one go; only at an escape is
+// the text read element by element. The direct decoder reads "\u" at a
+// character start as "%u" (and so does its fallback) without rewriting the
+// text first.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "text/char_search.h"
 #include "text/gbk_utf8.h"
@@ -15,31 +24,22 @@
 namespace yz {
 namespace {
 
-// One element of a text being decoded: a UTF-16 unit made by an escape, or a
-// character of the source copied as it stands (its byte offset in the source).
-// The stages below pass elements on one by one, so a page is decoded in one
-// pass with no copy beyond the result.
-using Item = std::uint64_t;
-constexpr Item kSourceFlag = Item{1} << 32;
+// Which escapes a decoder reads: backslash escapes and then percent escapes
+// ("\u" read as "%u"); percent escapes with "\u" read as "%u" (the fallback
+// of the first); or percent escapes only.
+enum class Mode { kLiteral, kPercentAfterLiteral, kPercent };
 
-Item Unit(unsigned unit) { return unit & 0xFFFF; }
-Item Source(std::size_t offset) { return kSourceFlag | offset; }
-bool IsSource(Item item) { return (item & kSourceFlag) != 0; }
-std::size_t OffsetOf(Item item) { return static_cast<std::size_t>(item & 0xFFFFFFFF); }
-char16_t UnitOf(Item item) { return static_cast<char16_t>(item & 0xFFFF); }
+constexpr bool ReadsBackslashU(Mode mode) { return mode != Mode::kPercent; }
 
-unsigned char ByteAt(std::string_view s, std::size_t i) {
-  return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-}
+// One element of the text being decoded: a UTF-16 unit made by an escape, or
+// source bytes that stand as they are (one character, or a CR LF pair).
+struct Element {
+  std::size_t at = 0;
+  std::size_t length = 0;  // source bytes; 0 for a unit
+  char16_t unit = 0;
+};
 
-// The ASCII character an element stands for, or -1.
-int AsciiOf(std::string_view s, Item item) {
-  if (IsSource(item)) {
-    unsigned char b = ByteAt(s, OffsetOf(item));
-    return b < 0x80 ? b : -1;
-  }
-  return UnitOf(item) < 0x80 ? UnitOf(item) : -1;
-}
+enum class Step { kElement, kEnd, kNoLiteral };
 
 int HexDigit(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -50,234 +50,375 @@ int HexDigit(int c) {
 
 bool IsOctal(unsigned char c) { return c >= '0' && c <= '7'; }
 
-// Every character of the source, copied.
-class SourceChars {
- public:
-  explicit SourceChars(std::string_view s) : s_(s) {}
-  bool Next(Item& item) {
-    if (i_ >= s_.size()) return false;
-    item = Source(i_);
-    i_ += detail::CharLength(ByteAt(s_, i_));
-    return true;
+unsigned char ByteAt(std::string_view s, std::size_t i) {
+  return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+}
+
+Element SourceElement(std::string_view s, std::size_t at, std::size_t length) {
+  return {at, std::min(length, s.size() - at), 0};
+}
+
+Element UnitElement(unsigned unit) { return {0, 0, static_cast<char16_t>(unit & 0xFFFF)}; }
+
+// The ASCII character an element stands for, or -1.
+int AsciiOf(std::string_view s, const Element& e) {
+  if (e.length == 0) return e.unit < 0x80 ? e.unit : -1;
+  if (e.length != 1) return -1;
+  auto b = static_cast<unsigned char>(s[e.at]);
+  return b < 0x80 ? b : -1;
+}
+
+// A backslash that starts "\u" and so is read as '%'; `i` is a character start.
+bool IsBackslashU(std::string_view s, std::size_t i) {
+  return ByteAt(s, i) == '\\' && ByteAt(s, i + 1) == 'u';
+}
+
+// ---- runs that stand for themselves -----------------------------------------------
+
+// A byte's part in a run: copied alone, a lead byte copied with the byte after
+// it whatever that is, or one that ends the run.
+enum ByteRole : unsigned char { kPlain, kLead, kStop };
+
+template <Mode mode>
+constexpr std::array<ByteRole, 256> MakeRoles() {
+  std::array<ByteRole, 256> roles{};
+  for (int b = 0; b < 256; ++b) roles[b] = b >= 0x80 ? kLead : kPlain;
+  roles['%'] = kStop;
+  if (ReadsBackslashU(mode)) roles['\\'] = kStop;
+  if (mode == Mode::kLiteral) roles['\r'] = roles['\n'] = kStop;
+  return roles;
+}
+
+template <Mode mode>
+constexpr std::array<ByteRole, 256> kRoles = MakeRoles<mode>();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// High bit of the lowest byte of `v` equal to `c` (bits above it may be set
+// too).
+std::uint64_t BytesEqual(std::uint64_t v, unsigned char c) {
+  std::uint64_t x = v ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighBits;
+}
+
+// Bytes in a word of eight that are not plain ASCII: the lowest set high bit
+// marks the first.
+template <Mode mode>
+std::uint64_t NotPlain(std::uint64_t v) {
+  std::uint64_t m = (v & kHighBits) | BytesEqual(v, '%');
+  if constexpr (ReadsBackslashU(mode)) m |= BytesEqual(v, '\\');
+  if constexpr (mode == Mode::kLiteral) m |= BytesEqual(v, '\r') | BytesEqual(v, '\n');
+  return m;
+}
+
+// The end of the run of source characters from `i` that are no escape and no
+// '%': plain ASCII, two-byte characters, and (reading a literal) CR LF pairs.
+// Where a backslash may be read as '%' the run ends before every backslash.
+template <Mode mode>
+std::size_t PlainEnd(std::string_view s, std::size_t i) {
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  while (i < n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n - i >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        if (std::uint64_t m = NotPlain<mode>(v)) {
+          i += static_cast<std::size_t>(std::countr_zero(m)) / 8;
+        } else {
+          i += 8;
+          continue;
+        }
+      }
+    }
+    auto b = static_cast<unsigned char>(p[i]);
+    switch (kRoles<mode>[b]) {
+      case kPlain: ++i; continue;
+      case kLead: i += 2; continue;
+      case kStop: break;
+    }
+    if (mode == Mode::kLiteral && b == '\r' && ByteAt(s, i + 1) == '\n') {  // CR LF survives
+      i += 2;
+      continue;
+    }
+    return i;
   }
+  return n;
+}
 
- private:
-  std::string_view s_;
-  std::size_t i_ = 0;
-};
+// ---- elements ---------------------------------------------------------------------
 
-// The source read as the body of a single-quoted string literal. Stops with
-// failed() set where such a literal could not be formed.
-class LiteralChars {
- public:
-  explicit LiteralChars(std::string_view s) : s_(s) {}
-  bool Next(Item& item);
-  bool failed() const { return failed_; }
+// The element at `i`, and `i` moved past it. Reading a literal, kNoLiteral
+// where none can be formed. A '%' read from "\u" is a unit: it is written as
+// '%' all the same.
 
- private:
-  bool Fail() {
-    failed_ = true;
-    return false;
+template <Mode mode>
+Step NextElement(std::string_view s, std::size_t& i, Element& e) {
+  if (i >= s.size()) return Step::kEnd;
+  if (ReadsBackslashU(mode) && IsBackslashU(s, i)) {
+    e = UnitElement('%');
+    i += 1;
+    return Step::kElement;
   }
-  bool Pair(std::size_t at, Item& item) {  // a CR LF at `at`, passed on as it stands
-    item = Source(at);
-    pending_ = Source(at + 1);
-    hasPending_ = true;
-    return true;
-  }
+  std::size_t length = detail::CharLength(ByteAt(s, i));
+  e = SourceElement(s, i, length);
+  i += length;
+  return Step::kElement;
+}
 
-  std::string_view s_;
-  std::size_t i_ = 0;
-  Item pending_ = 0;
-  bool hasPending_ = false;
-  bool failed_ = false;
-};
-
-bool LiteralChars::Next(Item& item) {
-  if (hasPending_) {
-    hasPending_ = false;
-    item = pending_;
-    return true;
-  }
-  while (i_ < s_.size()) {
-    unsigned char b = ByteAt(s_, i_);
+template <>
+Step NextElement<Mode::kLiteral>(std::string_view s, std::size_t& i, Element& e) {
+  while (i < s.size()) {
+    unsigned char b = ByteAt(s, i);
     if (b >= 0x80) {
-      item = Source(i_);
-      i_ += 2;
-      return true;
+      e = SourceElement(s, i, 2);
+      i += 2;
+      return Step::kElement;
     }
-    if (b == '\r' && ByteAt(s_, i_ + 1) == '\n') {  // CR LF survives
-      i_ += 2;
-      return Pair(i_ - 2, item);
+    if (b == '\r' && ByteAt(s, i + 1) == '\n') {  // CR LF survives
+      e = SourceElement(s, i, 2);
+      i += 2;
+      return Step::kElement;
     }
-    if (b == '\r' || b == '\n') return Fail();
+    if (b == '\r' || b == '\n') return Step::kNoLiteral;
+    if (IsBackslashU(s, i)) {
+      e = UnitElement('%');
+      i += 1;
+      return Step::kElement;
+    }
     if (b != '\\') {
-      item = Source(i_++);
-      return true;
+      e = SourceElement(s, i++, 1);
+      return Step::kElement;
     }
-    if (i_ + 1 >= s_.size()) return Fail();  // the backslash would escape the closing quote
-    unsigned char c = ByteAt(s_, i_ + 1);
-    i_ += 2;
+    // The backslash would escape the closing quote.
+    if (i + 1 >= s.size()) return Step::kNoLiteral;
+    unsigned char c = IsBackslashU(s, i + 1) ? '%' : ByteAt(s, i + 1);
+    i += 2;
     switch (c) {
-      case 'b': item = Unit(0x08); return true;
-      case 'f': item = Unit(0x0C); return true;
-      case 'n': item = Unit(0x0A); return true;
-      case 'r': item = Unit(0x0D); return true;
-      case 't': item = Unit(0x09); return true;
-      case 'v': item = Unit(0x0B); return true;
+      case 'b': e = UnitElement(0x08); return Step::kElement;
+      case 'f': e = UnitElement(0x0C); return Step::kElement;
+      case 'n': e = UnitElement(0x0A); return Step::kElement;
+      case 'r': e = UnitElement(0x0D); return Step::kElement;
+      case 't': e = UnitElement(0x09); return Step::kElement;
+      case 'v': e = UnitElement(0x0B); return Step::kElement;
       default: break;
     }
     if (c >= 0x80) {  // before a two-byte character: the character
-      item = Source(i_ - 1);
-      i_ += 1;
-      return true;
+      e = SourceElement(s, i - 1, 2);
+      i += 1;
+      return Step::kElement;
     }
-    if (c == '\r' && ByteAt(s_, i_) == '\n') {  // before a CR LF: the CR LF
-      i_ += 1;
-      return Pair(i_ - 2, item);
+    if (c == '\r' && ByteAt(s, i) == '\n') {  // before a CR LF: the CR LF
+      e = SourceElement(s, i - 1, 2);
+      i += 1;
+      return Step::kElement;
     }
     if (c == '\r' || c == '\n') continue;  // line continuation: nothing
-    if (c == 'x' && HexDigit(ByteAt(s_, i_)) >= 0 && HexDigit(ByteAt(s_, i_ + 1)) >= 0) {
-      item = Unit(HexDigit(ByteAt(s_, i_)) * 16 + HexDigit(ByteAt(s_, i_ + 1)));
-      i_ += 2;
-      return true;
+    if (c == 'x' && HexDigit(ByteAt(s, i)) >= 0 && HexDigit(ByteAt(s, i + 1)) >= 0) {
+      e = UnitElement(HexDigit(ByteAt(s, i)) * 16 + HexDigit(ByteAt(s, i + 1)));
+      i += 2;
+      return Step::kElement;
     }
     if (IsOctal(c)) {
       // Legacy octal escape: up to three digits led by 0-3, two led by 4-7.
       unsigned value = c - '0';
       std::size_t more = c <= '3' ? 2 : 1;
-      for (; more > 0 && IsOctal(ByteAt(s_, i_)); --more, ++i_) value = value * 8 + (ByteAt(s_, i_) - '0');
-      item = Unit(value);
-      return true;
+      for (; more > 0 && IsOctal(ByteAt(s, i)); --more, ++i) value = value * 8 + (ByteAt(s, i) - '0');
+      e = UnitElement(value);
+      return Step::kElement;
     }
-    item = Unit(c);  // any other character stands for itself
-    return true;
+    e = UnitElement(c);  // any other character stands for itself
+    return Step::kElement;
   }
-  return false;
+  return Step::kEnd;
 }
 
-// The elements of `In` with %XX and %uXXXX decoded; any other "%" stays.
-template <typename In>
-class Unescaped {
+// The byte a two-character backslash escape stands for (\" is '"', \n a
+// line feed), or 0 where the escape takes more reading: hex and octal
+// escapes, \% (a '%' that may start an escape), \u (read as %u), line
+// breaks and two-byte characters after the backslash, and NUL (decoded and
+// then dropped).
+constexpr std::array<char, 256> MakeSimpleEscapes() {
+  std::array<char, 256> out{};
+  for (int c = 1; c < 0x80; ++c) out[c] = static_cast<char>(c);
+  out['b'] = 0x08;
+  out['f'] = 0x0C;
+  out['n'] = 0x0A;
+  out['r'] = 0x0D;
+  out['t'] = 0x09;
+  out['v'] = 0x0B;
+  for (int c : {'x', 'u', '%', '\r', '\n'}) out[c] = 0;
+  for (int c = '0'; c <= '7'; ++c) out[c] = 0;
+  return out;
+}
+
+constexpr std::array<char, 256> kSimpleEscapes = MakeSimpleEscapes();
+
+// ---- percent escapes --------------------------------------------------------------
+
+int HexAt(std::string_view s, std::size_t i) { return HexDigit(ByteAt(s, i)); }
+
+// `e` is a '%' and `i` the position after it: where the elements from `i`
+// complete %uXXXX or %XX, `e` becomes the unit and `i` moves past them.
+template <Mode mode>
+void DecodePercent(std::string_view s, std::size_t& i, Element& e) {
+  // The common case: the escape is plain source bytes.
+  if (ByteAt(s, i) == 'u' && HexAt(s, i + 1) >= 0 && HexAt(s, i + 2) >= 0 && HexAt(s, i + 3) >= 0 &&
+      HexAt(s, i + 4) >= 0) {
+    e = UnitElement(HexAt(s, i + 1) << 12 | HexAt(s, i + 2) << 8 | HexAt(s, i + 3) << 4 | HexAt(s, i + 4));
+    i += 5;
+    return;
+  }
+  if (HexAt(s, i) >= 0 && HexAt(s, i + 1) >= 0) {
+    e = UnitElement(HexAt(s, i) << 4 | HexAt(s, i + 1));
+    i += 2;
+    return;
+  }
+  // Elements made by escapes may complete it too ("%\x34\x31").
+  Element next[5];
+  std::size_t ahead = i, afterTwo = i;
+  int got = 0;
+  while (got < 5 && NextElement<mode>(s, ahead, next[got]) == Step::kElement) {
+    if (++got == 2) afterTwo = ahead;
+  }
+  auto hex = [&](int k) { return HexDigit(AsciiOf(s, next[k])); };
+  if (got == 5 && AsciiOf(s, next[0]) == 'u' && hex(1) >= 0 && hex(2) >= 0 && hex(3) >= 0 && hex(4) >= 0) {
+    e = UnitElement(hex(1) << 12 | hex(2) << 8 | hex(3) << 4 | hex(4));
+    i = ahead;
+  } else if (got >= 2 && hex(0) >= 0 && hex(1) >= 0) {
+    e = UnitElement(hex(0) << 4 | hex(1));
+    i = afterTwo;
+  }
+}
+
+// ---- output -----------------------------------------------------------------------
+
+// Writes decoded text into a buffer as large as the source and kShortCopy
+// bytes more: no element writes more bytes than it was read from (a unit
+// takes at most two bytes and comes from an escape of two or more).
+constexpr std::size_t kShortCopy = 16;
+
+class Writer {
  public:
-  Unescaped(In& in, std::string_view s) : in_(in), s_(s) {}
-
-  bool Next(Item& item) {
-    while (count_ < kWindow && in_.Next(window_[count_])) ++count_;
-    if (count_ == 0) return false;
-    if (AsciiOf(s_, window_[0]) == '%') {
-      if (count_ >= 6 && AsciiOf(s_, window_[1]) == 'u' && Hex(2) >= 0 && Hex(3) >= 0 && Hex(4) >= 0 &&
-          Hex(5) >= 0) {
-        item = Unit(Hex(2) << 12 | Hex(3) << 8 | Hex(4) << 4 | Hex(5));
-        Drop(6);
-        return true;
-      }
-      if (count_ >= 3 && Hex(1) >= 0 && Hex(2) >= 0) {
-        item = Unit(Hex(1) << 4 | Hex(2));
-        Drop(3);
-        return true;
-      }
-    }
-    item = window_[0];
-    Drop(1);
-    return true;
+  // `out` holds the source's size plus kShortCopy bytes.
+  Writer(Text& out, std::string_view source)
+      : out_(out), at_(out.data()), sourceEnd_(source.data() + source.size()) {}
+  void Copy(const char* from, std::size_t n) {
+    std::memcpy(at_, from, n);
+    at_ += n;
   }
-
- private:
-  static constexpr std::size_t kWindow = 6;
-  int Hex(std::size_t k) const { return HexDigit(AsciiOf(s_, window_[k])); }
-  void Drop(std::size_t n) {
-    for (std::size_t k = n; k < count_; ++k) window_[k - n] = window_[k];
-    count_ -= n;
-  }
-
-  In& in_;
-  std::string_view s_;
-  Item window_[kWindow] = {};
-  std::size_t count_ = 0;
-};
-
-// Elements to GBK: source characters copied, decoded units converted (a
-// surrogate pair is one character, which GBK lacks: "?"), decoded NULs dropped.
-template <typename In>
-Text Render(In& in, std::string_view s) {
-  Text out;
-  out.reserve(s.size());
-  std::size_t runBegin = 0, runEnd = 0;  // source bytes not yet appended
-  auto flush = [&] {
-    out.append(s.substr(runBegin, runEnd - runBegin));
-    runBegin = runEnd = 0;
-  };
-  Item item = 0;
-  bool held = false;  // `item` was read ahead and still waits
-  while (held || in.Next(item)) {
-    held = false;
-    if (IsSource(item)) {
-      std::size_t at = OffsetOf(item);
-      std::size_t end = std::min(s.size(), at + detail::CharLength(ByteAt(s, at)));
-      if (runEnd != at || runEnd == runBegin) {
-        flush();
-        runBegin = at;
-      }
-      runEnd = end;
-      continue;
+  void Put(char c) { *at_++ = c; }
+  // Decoded units to GBK: a surrogate pair is one character, which GBK lacks
+  // ("?"); a lone surrogate is "?" too; NULs are dropped.
+  void PutUnit(char16_t unit) {
+    if (afterHigh_) {
+      afterHigh_ = false;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return;  // its '?' is written
     }
-    flush();
-    char16_t unit = UnitOf(item);
-    if (unit == 0) continue;
+    if (unit < 0x80) {
+      if (unit != 0) Put(static_cast<char>(unit));
+      return;
+    }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
-      Item next = 0;
-      if (in.Next(next)) {
-        if (!IsSource(next) && UnitOf(next) >= 0xDC00 && UnitOf(next) <= 0xDFFF) {
-          out += '?';  // one character beyond GBK
-          continue;
-        }
-        item = next;
-        held = true;
-      }
-      out += '?';
-      continue;
+      Put('?');
+      afterHigh_ = true;
+      return;
     }
     char bytes[2];
     int n = detail::UnicodeToGbk(unit, bytes);
     if (n == 0) {
-      out += '?';
+      Put('?');
     } else {
-      out.append(bytes, n);
+      Copy(bytes, static_cast<std::size_t>(n));
     }
   }
-  flush();
-  return out;
+  // `from` lies in the source.
+  void PutSource(const char* from, std::size_t n) {
+    afterHigh_ = false;
+    // Runs between escapes are short: a fixed-size copy where both sides
+    // have room for it (the slack after the written text is cut off later).
+    if (n <= kShortCopy && static_cast<std::size_t>(sourceEnd_ - from) >= kShortCopy) {
+      std::memcpy(at_, from, kShortCopy);
+      at_ += n;
+    } else {
+      Copy(from, n);
+    }
+  }
+  std::size_t Size() const { return static_cast<std::size_t>(at_ - out_.data()); }
+
+ private:
+  Text& out_;
+  char* at_;
+  const char* sourceEnd_;
+  bool afterHigh_ = false;
+};
+
+// Decodes all of `s` into `out`; false where, reading a literal, none can be
+// formed.
+template <Mode mode>
+bool Decode(std::string_view s, Text& out) {
+  out.resize(s.size() + kShortCopy);
+  Writer writer(out, s);
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t end = PlainEnd<mode>(s, i);
+    if (end > i) {  // (`i` is past the end after a lead byte that ends the text)
+      writer.PutSource(s.data() + i, end - i);
+      i = end;
+    }
+    if constexpr (mode == Mode::kLiteral) {
+      // Most escapes of a page: \" and \/ and the like.
+      if (i + 1 < s.size() && s[i] == '\\') {
+        auto c = static_cast<unsigned char>(s[i + 1]);
+        char byte = kSimpleEscapes[c];
+        if (byte != 0 && !(c == '\\' && IsBackslashU(s, i + 1))) {
+          writer.PutUnit(static_cast<unsigned char>(byte));
+          i += 2;
+          continue;
+        }
+      }
+    }
+    Element e;
+    Step step = NextElement<mode>(s, i, e);
+    if (step == Step::kNoLiteral) return false;
+    if (step == Step::kEnd) break;
+    if (AsciiOf(s, e) == '%') DecodePercent<mode>(s, i, e);
+    if (e.length != 0) {
+      writer.PutSource(s.data() + e.at, e.length);
+    } else {
+      writer.PutUnit(e.unit);
+    }
+  }
+  out.resize(writer.Size());
+  return true;
 }
 
 // The text as the decoder reads it: a leading carriage return that does not
-// start a CR LF pair is dropped, and "\u" escapes are read as "%u".
-Text Prepare(const Text& text) {
-  std::string_view v = text;
+// start a CR LF pair is dropped.
+std::string_view WithoutLoneFirstCr(std::string_view v) {
   if (v.size() >= 1 && v[0] == '\r' && !(v.size() >= 2 && v[1] == '\n')) v.remove_prefix(1);
-  if (v.find("\\u") == std::string_view::npos) return Text(v);
-  return detail::ReplaceAllExact(v, "\\u", "%u");
+  return v;
 }
 
-constexpr std::size_t kLargestText = std::size_t{1} << 32;  // offsets fit an element
+constexpr std::size_t kLargestText = std::size_t{1} << 32;
 
 }  // namespace
 
 Text UnescapeText(const Text& text) {
   if (text.size() >= kLargestText) return text;
-  Text prepared = Prepare(text);
-  LiteralChars literal(prepared);
-  Unescaped<LiteralChars> decoder(literal, prepared);
-  Text decoded = Render(decoder, prepared);
-  if (!literal.failed() && !decoded.empty()) return decoded;
-  return DecodePercentEscapes(prepared);
+  std::string_view read = WithoutLoneFirstCr(text);
+  Text decoded;
+  if (Decode<Mode::kLiteral>(read, decoded) && !decoded.empty()) return decoded;
+  Decode<Mode::kPercentAfterLiteral>(read, decoded);
+  return decoded;
 }
 
 Text DecodePercentEscapes(const Text& text) {
   if (text.size() >= kLargestText) return text;
-  SourceChars chars(text);
-  Unescaped<SourceChars> decoder(chars, text);
-  return Render(decoder, text);
+  Text decoded;
+  Decode<Mode::kPercent>(text, decoded);
+  return decoded;
 }
 
 unsigned long long HexValue(std::string_view digits) {
