@@ -15,6 +15,7 @@
 #include "median_reporter.h"
 #include "portal/page_parsing.h"
 #include "text/gbk_utf8.h"
+#include "text/regex_matcher.h"
 #include "text/text.h"
 
 namespace yz::bench {
@@ -88,8 +89,9 @@ const std::vector<Case>& Cases() {
       // The search reads one page with both patterns.
       {"parse/search_both_kinds", "search_500k",
        [](const Text& p) {
-         return ParseSearchPage(ResultKind::Shows, p).size() +
-                ParseSearchPage(ResultKind::Movies, p).size();
+         const RegexSubject page(p);  // as the search workers share it
+         return ParseSearchPage(ResultKind::Shows, page).size() +
+                ParseSearchPage(ResultKind::Movies, page).size();
        }},
       {"parse/detail_cast", "detail_series_200k",
        [](const Text& p) { return ParseDetailPage(DetailProfile::CastToFold, p) ? 1u : 0u; }},

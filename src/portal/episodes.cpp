@@ -88,14 +88,16 @@ Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text
 }
 
 ListRows ParseEpisodePage(const Text& page, const Text& title, EpisodeSource source) {
-  Text block = TextBetween(UnescapeText(page), "<div class=#引号num-tab-main g-clear js-tab"_gbk, "error");
+  static const Text kBlockStart = "<div class=#引号num-tab-main g-clear js-tab"_gbk;
+  static const Text kBefore = "第"_gbk;
+  static const Text kAfter = "集"_gbk;
   RegexMatcher matcher;
-  matcher.Create(kEpisodePattern, block);
+  matcher.Create(kEpisodePattern, RegexSubject(TextBetween(UnescapeText(page), kBlockStart, "error")));
   const int count = matcher.MatchCount();
   ListRows rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({Text{}, title + "第"_gbk + matcher.SubMatchText(i, 1) + "集"_gbk,
+    rows.push_back({Text{}, title + kBefore + matcher.SubMatchText(i, 1) + kAfter,
                     EpisodeAddress(matcher.SubMatchText(i, 2), source)});
   }
   return rows;

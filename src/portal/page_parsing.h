@@ -14,6 +14,8 @@
 
 namespace yz {
 
+class RegexSubject;
+
 using ListRows = std::vector<std::vector<Text>>;
 
 // Writes cells[firstColumn..] of `cells` into `row`; false once the load is
@@ -35,6 +37,8 @@ inline constexpr int kResultPosterColumn = 2;
 // One row per result of that kind, in page order. Columns: 1 caption,
 // 2 poster, 3 detail address, 4 category, 5 title.
 ListRows ParseSearchPage(ResultKind kind, const Text& page);
+// The same over a page converted once for both kinds.
+ListRows ParseSearchPage(ResultKind kind, const RegexSubject& page);
 
 // ---- detail panel ----
 enum class DetailProfile { CastToSites, CastToFold, Hosts, Director };

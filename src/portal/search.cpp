@@ -22,7 +22,7 @@ const char* const kLoading = "图片框_载入";
 // What the two workers of one search share.
 struct SearchRun {
   Text typed;  // the text searched for, as typed
-  Text page;
+  RegexSubject page;  // converted once for both patterns
   bool requestFailed = false;
   ListLoad load;
   std::shared_ptr<PosterPool> posters;
@@ -114,6 +114,10 @@ void FinishWithMovies(const Context& ctx, const SearchRun& run) {
 }  // namespace
 
 ListRows ParseSearchPage(ResultKind kind, const Text& page) {
+  return ParseSearchPage(kind, RegexSubject(page));
+}
+
+ListRows ParseSearchPage(ResultKind kind, const RegexSubject& page) {
   RegexMatcher m;
   m.Create(kind == ResultKind::Shows ? ShowsPattern() : MoviesPattern(), page);
   const int count = m.MatchCount();
@@ -145,7 +149,7 @@ void SearchShowsWorker(const Context& ctx) {
   ui.DeleteAllRows("超级列表框4");
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
 
-  run.page = FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed);
+  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed));
   AddResultRows(ctx, run, ResultKind::Shows);
 
   // The movies follow at once, from the same page, while posters still load.
@@ -163,7 +167,7 @@ void SearchMoviesWorker(const Context& ctx) {
   run.typed = ui.GetText("编辑框1");
   run.load = ui.JoinLoad(kResults);
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
-  run.page = FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed);
+  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed));
   FinishWithMovies(ctx, run);
 }
 

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -162,15 +163,36 @@ Utf8Subject::Utf8Subject(std::string_view text) : text_(text) {
 }
 
 std::size_t Utf8Subject::TextOffset(std::size_t offset) const {
+  Checkpoint none;
+  return TextOffset(offset, none);
+}
+
+std::size_t Utf8Subject::TextOffset(std::size_t offset, Checkpoint& last) const {
   if (offset >= utf8_.size()) return text_.size();
-  Checkpoint c = checkpoints_[offset / kStride];
+  const std::size_t k = offset / kStride;
+  Checkpoint c = checkpoints_[k];
+  if (k + 1 < checkpoints_.size()) {
+    // No character takes fewer UTF-8 bytes than text bytes: where the two
+    // spans between neighbouring checkpoints are as long, every character
+    // between takes as many of each, and offsets map by difference.
+    const Checkpoint& next = checkpoints_[k + 1];
+    if (offset <= next.utf8 && next.utf8 - c.utf8 == next.text - c.text) {
+      last = {offset, c.text + (offset - c.utf8)};
+      return std::min(last.text, text_.size());
+    }
+  }
+  if (last.utf8 <= offset && last.utf8 > c.utf8) c = last;
   std::size_t u = c.utf8;
   std::size_t t = c.text;
   while (u < offset) {
-    auto b = static_cast<unsigned char>(utf8_[u]);
-    u += Utf8Length(b);
-    t += b < 0x80 ? 1 : 2;
+    std::size_t run = AsciiRun(utf8_.data() + u, offset - u);  // one text byte each
+    u += run;
+    t += run;
+    if (u >= offset) break;
+    u += Utf8Length(static_cast<unsigned char>(utf8_[u]));
+    t += 2;
   }
+  last = {u, t};
   return t < text_.size() ? t : text_.size();
 }
 

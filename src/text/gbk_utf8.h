@@ -22,15 +22,20 @@ class Utf8Subject {
   explicit Utf8Subject(std::string_view text);
 
   const std::string& utf8() const { return utf8_; }
+  // A UTF-8 offset at a character start and the text offset it maps to.
+  struct Checkpoint {
+    std::size_t utf8 = 0;
+    std::size_t text = 0;
+  };
+
   // Text offset of the character that starts at UTF-8 offset `offset` (or of
   // the end when `offset` is the UTF-8 length).
   std::size_t TextOffset(std::size_t offset) const;
+  // The same, walking on from `last` (a result of an earlier call) where that
+  // is closer, and moving `last` here: rising offsets are converted in one walk.
+  std::size_t TextOffset(std::size_t offset, Checkpoint& last) const;
 
  private:
-  struct Checkpoint {
-    std::size_t utf8;
-    std::size_t text;
-  };
   static constexpr std::size_t kStride = 64;
 
   std::string_view text_;

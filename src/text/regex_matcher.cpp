@@ -26,6 +26,7 @@ constexpr uint32_t kDepthLimit = 200'000;
 constexpr uint32_t kHeapLimitKiB = 128 * 1024;
 constexpr std::size_t kJitStackMax = 8 * 1024 * 1024;
 constexpr auto kRunBudget = std::chrono::seconds(5);
+constexpr int kMatchesPerClockRead = 16;
 
 template <typename T, void (*Free)(T*)>
 struct Owned {
@@ -50,7 +51,7 @@ std::size_t Utf8CharLength(unsigned char lead) { return lead < 0x80 ? 1 : lead <
 
 struct RegexMatcher::State {
   Text pattern;  // as in force, after the quote token
-  Text subject;
+  std::shared_ptr<const Text> text;  // the subject
   bool compiled = false;
   int groups = 0;  // capture groups of the pattern
   int matches = 0;
@@ -67,11 +68,12 @@ struct RegexMatcher::State {
     return begin >= 0 && end >= begin;
   }
 
-  void Run(const std::string& utf8Pattern, bool caseSensitive, bool multiline, bool global);
+  void Run(const std::string& utf8Pattern, const detail::Utf8Subject& view, bool caseSensitive,
+           bool multiline, bool global);
 };
 
-void RegexMatcher::State::Run(const std::string& utf8Pattern, bool caseSensitive, bool multiline,
-                              bool global) {
+void RegexMatcher::State::Run(const std::string& utf8Pattern, const detail::Utf8Subject& view,
+                              bool caseSensitive, bool multiline, bool global) {
   CompileContext cctx(pcre2_compile_context_create(nullptr));
   if (!cctx.p) return;
   pcre2_set_newline(cctx.p, PCRE2_NEWLINE_ANYCRLF);
@@ -100,9 +102,9 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, bool caseSensitive
   // then is the large one mapped, since mapping it costs more than most runs.
   std::unique_ptr<JitStack> stack;
 
-  detail::Utf8Subject view(subject);
   const std::string& s = view.utf8();
   auto deadline = std::chrono::steady_clock::now() + kRunBudget;
+  detail::Utf8Subject::Checkpoint walked;
   std::size_t start = 0;
   while (start <= s.size()) {
     int rc = pcre2_match(code.p, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), start,
@@ -117,12 +119,21 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, bool caseSensitive
     if (rc < 0) break;  // no (further) match, or a limit was reached
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.p);
     uint32_t pairs = pcre2_get_ovector_count(data.p);
-    for (int g = 0; g <= groups; ++g) {
+    const std::size_t first = spans.size();
+    spans.resize(first + 2 * static_cast<std::size_t>(groups + 1), -1);
+    // The offsets mostly rise in this order (the match's end comes last), so
+    // each is converted walking on from the one before.
+    auto convert = [&](int g, int side) {
       bool set = static_cast<uint32_t>(g) < pairs && static_cast<uint32_t>(g) < static_cast<uint32_t>(rc) &&
                  ov[2 * g] != PCRE2_UNSET;
-      spans.push_back(set ? static_cast<std::ptrdiff_t>(view.TextOffset(ov[2 * g])) : -1);
-      spans.push_back(set ? static_cast<std::ptrdiff_t>(view.TextOffset(ov[2 * g + 1])) : -1);
+      if (set) spans[first + 2 * g + side] = static_cast<std::ptrdiff_t>(view.TextOffset(ov[2 * g + side], walked));
+    };
+    convert(0, 0);
+    for (int g = 1; g <= groups; ++g) {
+      convert(g, 0);
+      convert(g, 1);
     }
+    convert(0, 1);
     ++matches;
     if (!global) break;
     // After an empty match the next search begins one character further on.
@@ -130,7 +141,9 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, bool caseSensitive
     if (ov[1] <= ov[0]) next = ov[0] < s.size() ? ov[0] + Utf8CharLength(static_cast<unsigned char>(s[ov[0]])) : s.size() + 1;
     if (next <= start) next = start < s.size() ? start + Utf8CharLength(static_cast<unsigned char>(s[start])) : s.size() + 1;
     start = next;
-    if (std::chrono::steady_clock::now() > deadline) break;
+    // Each match is bounded by the engine's limits: the clock is read only
+    // now and then.
+    if (matches % kMatchesPerClockRead == 0 && std::chrono::steady_clock::now() > deadline) break;
   }
 }
 
@@ -141,14 +154,33 @@ RegexMatcher& RegexMatcher::operator=(const RegexMatcher&) = default;
 RegexMatcher::RegexMatcher(RegexMatcher&&) noexcept = default;
 RegexMatcher& RegexMatcher::operator=(RegexMatcher&&) noexcept = default;
 
+RegexSubject::RegexSubject(Text text)
+    : text_(std::make_shared<const Text>(std::move(text))),
+      converted_(std::make_shared<const detail::Utf8Subject>(*text_)) {}
+
 bool RegexMatcher::Create(const Text& pattern, const Text& subject, bool caseSensitive,
                           bool multiline, bool global, bool replaceQuoteToken) {
   // The previous engine and match list go first; copies keep their own.
   state_.reset();
+  auto text = std::make_shared<const Text>(subject);
+  detail::Utf8Subject converted(*text);  // needed only while the pattern runs
+  return Run(pattern, std::move(text), converted, caseSensitive, multiline, global, replaceQuoteToken);
+}
+
+bool RegexMatcher::Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive,
+                          bool multiline, bool global, bool replaceQuoteToken) {
+  state_.reset();
+  return Run(pattern, subject.text_, *subject.converted_, caseSensitive, multiline, global,
+             replaceQuoteToken);
+}
+
+bool RegexMatcher::Run(const Text& pattern, std::shared_ptr<const Text> subject,
+                       const detail::Utf8Subject& converted, bool caseSensitive, bool multiline,
+                       bool global, bool replaceQuoteToken) {
   auto state = std::make_shared<State>();
   state->pattern = replaceQuoteToken ? detail::ReplaceAllExact(pattern, detail::QuoteToken(), "\"") : pattern;
-  state->subject = subject;
-  state->Run(detail::AdaptPattern(state->pattern), caseSensitive, multiline, global);
+  state->text = std::move(subject);
+  state->Run(detail::AdaptPattern(state->pattern), converted, caseSensitive, multiline, global);
   bool ok = state->compiled;
   state_ = std::move(state);
   return ok;
@@ -163,7 +195,7 @@ Text RegexMatcher::SubMatchText(int match, int group, int* position) const {
     return {};
   }
   if (position) *position = static_cast<int>(begin);
-  return state_->subject.substr(begin, end - begin);
+  return state_->text->substr(begin, end - begin);
 }
 
 Text RegexMatcher::MatchText(int match, int* position) const {
@@ -173,7 +205,7 @@ Text RegexMatcher::MatchText(int match, int* position) const {
     return {};
   }
   if (position) *position = static_cast<int>(begin);
-  return state_->subject.substr(begin, end - begin);
+  return state_->text->substr(begin, end - begin);
 }
 
 int RegexMatcher::SubMatchCount() const {
@@ -198,7 +230,7 @@ Text RegexMatcher::ReplaceMatches(const Text& replacement) const {
   if (!state_) return {};
   const State& st = *state_;
   if (!st.compiled) return {};
-  const Text& subject = st.subject;
+  const Text& subject = *st.text;
   Text out;
   std::size_t copied = 0;
   for (int m = 1; m <= st.matches; ++m) {

@@ -14,6 +14,24 @@
 
 namespace yz {
 
+namespace detail {
+class Utf8Subject;
+}
+
+// A subject converted once to the engine's form, for runs of several
+// patterns over it. Copies share the text and its converted form.
+class RegexSubject {
+ public:
+  explicit RegexSubject(Text text = {});
+
+  const Text& text() const { return *text_; }
+
+ private:
+  friend class RegexMatcher;
+  std::shared_ptr<const Text> text_;
+  std::shared_ptr<const detail::Utf8Subject> converted_;
+};
+
 class RegexMatcher {
  public:
   RegexMatcher();
@@ -26,6 +44,9 @@ class RegexMatcher {
   // True when a match list was produced (also an empty one); false when the
   // pattern is rejected. Replaces the previous pattern and match list.
   bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
+              bool multiline = true, bool global = true, bool replaceQuoteToken = false);
+  // The same over a subject converted before; it shares the subject's text.
+  bool Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool replaceQuoteToken = false);
 
   int MatchCount() const;
@@ -44,6 +65,9 @@ class RegexMatcher {
 
  private:
   struct State;
+  bool Run(const Text& pattern, std::shared_ptr<const Text> subject, const detail::Utf8Subject& converted,
+           bool caseSensitive, bool multiline, bool global, bool replaceQuoteToken);
+
   std::shared_ptr<State> state_;
 };
 

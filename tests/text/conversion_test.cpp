@@ -57,14 +57,16 @@ TEST(Utf8AndCharsets, ConvertAtTheEdges) {
 
 // The matcher's view of a subject: one code point per character, and every
 // character start of the UTF-8 form mapping back to its text offset. Runs of
-// ASCII are converted in bulk, so mix them with pairs, invalid pairs and a
-// lone lead byte across many checkpoint strides.
+// ASCII are converted in bulk, so mix them with pairs (three UTF-8 bytes,
+// and two as "é"), invalid pairs and a lone lead byte across many checkpoint
+// strides. Offsets are mapped from the checkpoints, walking on from an
+// earlier result, and ignoring a later one.
 TEST(Utf8Subject, MapsEveryCharacterBack) {
-  const std::string pieces[] = {"a", "<div class=\"x\">", "中"_gbk, "\x81\x20", "\xFF\xFF", "\x81"};
+  const std::string pieces[] = {"a", "<div class=\"x\">", "中"_gbk, "\x81\x20", "\xFF\xFF", "\x81", "é"_gbk};
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     std::string text;
-    for (int n = rng() % 80; n > 0; --n) text += pieces[rng() % 6];
+    for (int n = rng() % 80; n > 0; --n) text += pieces[rng() % std::size(pieces)];
     detail::Utf8Subject subject(text);
     std::string expected;
     std::vector<std::pair<std::size_t, std::size_t>> starts;  // UTF-8 offset, text offset
@@ -82,6 +84,12 @@ TEST(Utf8Subject, MapsEveryCharacterBack) {
     ASSERT_EQ(subject.utf8(), expected);
     for (auto [u, t] : starts) ASSERT_EQ(subject.TextOffset(u), t) << round;
     EXPECT_EQ(subject.TextOffset(expected.size()), text.size());
+    detail::Utf8Subject::Checkpoint rising;
+    for (auto [u, t] : starts) ASSERT_EQ(subject.TextOffset(u, rising), t) << round;
+    for (auto [u, t] : starts) {
+      detail::Utf8Subject::Checkpoint later{expected.size(), text.size()};
+      ASSERT_EQ(subject.TextOffset(u, later), t) << round;
+    }
   }
 }
 

@@ -113,6 +113,33 @@ TEST(RegexMatcher, SecondCreateReplacesFirstAndCopiesKeepTheirs) {
   EXPECT_EQ(copy.ReplaceMatches("<$1>"), "<1> <2> <3>");
 }
 
+// One converted subject serves several patterns as a plain subject would; a
+// matcher keeps the text it matched after the shared subject is gone.
+TEST(RegexMatcher, SharedSubjectGivesWhatAPlainSubjectGives) {
+  const Text page = "<b>中文</b> <i>x</i> <b>é</b>"_gbk;
+  const Text patterns[] = {"<b>(.*?)</b>", "<i>(.)</i>", "(文)"_gbk, "<(\\w)>"};
+  RegexSubject shared{page};
+  for (const Text& pattern : patterns) {
+    RegexMatcher plain, fromShared;
+    ASSERT_TRUE(plain.Create(pattern, page));
+    ASSERT_TRUE(fromShared.Create(pattern, shared));
+    ASSERT_EQ(fromShared.MatchCount(), plain.MatchCount()) << pattern;
+    ASSERT_GT(plain.MatchCount(), 0) << pattern;
+    for (int i = 1; i <= plain.MatchCount(); ++i) {
+      int p1 = 0, p2 = 0;
+      EXPECT_EQ(fromShared.SubMatchText(i, 1, &p2), plain.SubMatchText(i, 1, &p1)) << pattern;
+      EXPECT_EQ(p2, p1) << pattern;
+    }
+    EXPECT_EQ(fromShared.ReplaceMatches("[$1]"), plain.ReplaceMatches("[$1]")) << pattern;
+  }
+  RegexMatcher kept;
+  {
+    RegexSubject gone{page};
+    ASSERT_TRUE(kept.Create("<i>(.)</i>", gone));
+  }
+  EXPECT_EQ(kept.SubMatchText(1, 1), "x");
+}
+
 TEST(RegexMatcher, GbkCharacterIsOneCharacter) {
   RegexMatcher m;
   // Trail bytes equal to '\' and '|' belong to their character.
