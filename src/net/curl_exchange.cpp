@@ -1,15 +1,17 @@
 #include "net/curl_exchange.h"
 
 #include <curl/curl.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "net/fetch.h"
+#include "net/local_network.h"
 #include "net/session.h"
 
 namespace yz::net {
@@ -21,9 +23,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
 constexpr long kMaxRedirects = 10;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// False when the library cannot be initialised.
+bool InitCurlOnce() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
 }
 
 struct EasyDeleter {
@@ -65,8 +68,34 @@ class Setter {
   bool ok_ = true;
 };
 
+// Why the exchange was given up before the library ended it.
+enum class GaveUp { No, Cancelled, Idle, Deadline };
+
+// Keeps redirects from a public origin out of the local network. The
+// origin is the peer of the first request; every later connection (a
+// redirect's) is judged against it before it is opened, and every later
+// request before it is sent, which also covers a reused connection.
+struct RedirectGuard {
+  bool active = true;  // off behind a proxy: the proxy makes the connections
+  bool originCountsAsPublic = false;
+  std::optional<std::string> originIp;
+  bool refused = false;
+
+  bool Allows(const std::string& targetIp) {
+    if (!active) return true;
+    if (!originIp) {
+      originIp = originCountsAsPublic ? std::string("192.0.2.1") : targetIp;
+      return true;
+    }
+    if (MayFollowRedirect(*originIp, targetIp)) return true;
+    refused = true;
+    return false;
+  }
+};
+
 // What the callbacks see of one exchange.
 struct Transfer {
+  Transfer(ExchangeResult& r, CURL* e) : result(r), easy(e) {}
   ExchangeResult& result;
   CURL* easy = nullptr;
   Clock::time_point lastActivity = Clock::now();
@@ -74,7 +103,9 @@ struct Transfer {
   bool inHeaders = false;        // a status line came, its block is not finished
   bool headersComplete = false;  // the latest response's block is finished
   bool headerOverflow = false;
+  bool bodyCapped = false;       // the body reached kMaxBodyBytes and was cut there
   curl_off_t uploaded = 0;
+  RedirectGuard guard;
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -127,15 +158,32 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (body.size() + length > kMaxBodyBytes) {
     body.append(data, kMaxBodyBytes - body.size());
-    t.result.bodyCapped = true;
+    t.bodyCapped = true;
     return 0;  // ends the transfer; what was read is kept
   }
   body.append(data, length);
   return length;
 }
 
-int OnRequestReady(void* user, char*, char*, int, int) {
+// The peer's numeric address, as the library reports it.
+std::string PeerIp(const curl_sockaddr& address) {
+  char host[NI_MAXHOST] = "";
+  if (getnameinfo(&address.addr, address.addrlen, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
+    return {};
+  return host;
+}
+
+curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
   auto& t = *static_cast<Transfer*>(user);
+  // Before the first request the origin is not known yet: its connection
+  // attempts all go ahead, and the request itself names the origin.
+  if (t.guard.originIp && !t.guard.Allows(PeerIp(*address))) return CURL_SOCKET_BAD;
+  return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+int OnRequestReady(void* user, char* peerIp, char*, int, int) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (!t.guard.Allows(peerIp ? peerIp : "")) return CURL_PREREQFUNC_ABORT;
   t.requestUnderWay = true;
   t.Touch();
   return CURL_PREREQFUNC_OK;
@@ -192,6 +240,8 @@ bool ApplySession(Setter& s, Transfer& t, const ExchangeRequest& r) {
   s.Pointer(CURLOPT_WRITEDATA, static_cast<void*>(&t));
   s.Pointer(CURLOPT_PREREQFUNCTION, &OnRequestReady);
   s.Pointer(CURLOPT_PREREQDATA, static_cast<void*>(&t));
+  s.Pointer(CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
+  s.Pointer(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&t));
   s.Pointer(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   s.Pointer(CURLOPT_XFERINFODATA, static_cast<void*>(&t));
   s.Long(CURLOPT_NOPROGRESS, 0L);
@@ -277,19 +327,20 @@ bool ApplyHeaders(Setter& s, const ExchangeRequest& r, HeaderList& list) {
 
 // Drives the transfer, watching the cancel flag, the idle clock and the
 // deadline. Returns curl's result, or CURLE_ABORTED_BY_CALLBACK when the
-// exchange was given up.
-CURLcode Drive(CURLM* multi, CURL* easy, Transfer& t, const ExchangeRequest& r) {
+// exchange was given up (gaveUp says why).
+CURLcode Drive(CURLM* multi, CURL* easy, Transfer& t, const ExchangeRequest& r, GaveUp& gaveUp) {
   const auto idleLimit = std::chrono::milliseconds(r.idleTimeoutMs);
   const auto deadline = Clock::now() + std::chrono::milliseconds(r.totalTimeoutMs);
   int running = 1;
   while (true) {
     if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
     if (running == 0) break;
-    if (r.cancel && r.cancel->load()) return CURLE_ABORTED_BY_CALLBACK;
+    if (r.cancel && r.cancel->load()) gaveUp = GaveUp::Cancelled;
     const auto now = Clock::now();
     if (t.requestUnderWay && r.idleTimeoutMs > 0 && now - t.lastActivity > idleLimit)
-      return CURLE_ABORTED_BY_CALLBACK;
-    if (r.totalTimeoutMs > 0 && now > deadline) return CURLE_ABORTED_BY_CALLBACK;
+      gaveUp = GaveUp::Idle;
+    if (r.totalTimeoutMs > 0 && now > deadline) gaveUp = GaveUp::Deadline;
+    if (gaveUp != GaveUp::No) return CURLE_ABORTED_BY_CALLBACK;
     if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
   }
   int queued = 0;
@@ -299,20 +350,49 @@ CURLcode Drive(CURLM* multi, CURL* easy, Transfer& t, const ExchangeRequest& r) 
   return CURLE_FAILED_INIT;
 }
 
+// What ended an exchange that did not come back whole.
+RequestStatus FailureStatus(CURLcode code, GaveUp gaveUp, const Transfer& t, Reached reached) {
+  switch (gaveUp) {
+    case GaveUp::Cancelled: return RequestStatus::Cancelled;
+    case GaveUp::Idle:
+    case GaveUp::Deadline: return RequestStatus::TimedOut;
+    case GaveUp::No: break;
+  }
+  if (t.bodyCapped) return RequestStatus::BodyCapped;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return RequestStatus::LookupFailed;
+    case CURLE_OPERATION_TIMEDOUT: return RequestStatus::TimedOut;
+    case CURLE_UNSUPPORTED_PROTOCOL: return RequestStatus::RefusedScheme;
+    case CURLE_TOO_MANY_REDIRECTS: return RequestStatus::TooManyRedirects;
+    default: break;
+  }
+  switch (reached) {
+    case Reached::Nothing:
+    case Reached::NotConnected: return RequestStatus::ConnectFailed;
+    case Reached::NoResponse: return RequestStatus::NoResponse;
+    case Reached::PartialBody:
+    case Reached::Complete: break;
+  }
+  return RequestStatus::BodyBroken;
+}
+
 }  // namespace
 
 ExchangeResult RunExchange(const ExchangeRequest& r) {
-  InitCurlOnce();
   ExchangeResult result;
   auto fail = [&](SetupStep step) {
-    result.failedStep = step;
+    result.outcome = NotRequested(RequestStatus::SetupFailed, step);
     return std::move(result);
   };
+  if (!InitCurlOnce()) return fail(SetupStep::Library);
 
   HeaderList headers;  // outlives the handle that points at it
   Easy easy(curl_easy_init());
   if (!easy) return fail(SetupStep::Session);
-  Transfer t{result, easy.get()};
+  Transfer t(result, easy.get());
+  t.guard.active = r.proxy.empty();
+  t.guard.originCountsAsPublic = r.originCountsAsPublic;
   Setter s(easy.get());
   if (!ApplySession(s, t, r)) return fail(SetupStep::Session);
   // A session's multi handle keeps the connection for its next request; an
@@ -330,19 +410,27 @@ ExchangeResult RunExchange(const ExchangeRequest& r) {
   if (!ApplyHeaders(s, r, headers)) return fail(SetupStep::Headers);
   if (curl_multi_add_handle(multi, easy.get()) != CURLM_OK) return fail(SetupStep::Connection);
 
-  CURLcode code = Drive(multi, easy.get(), t, r);
+  GaveUp gaveUp = GaveUp::No;
+  CURLcode code = Drive(multi, easy.get(), t, r, gaveUp);
   curl_multi_remove_handle(multi, easy.get());
 
-  if (code == CURLE_OK && t.headersComplete) {
-    result.reached = Reached::Complete;
+  RequestOutcome& outcome = result.outcome;
+  if (t.guard.refused && t.headersComplete) {
+    // The redirect into the local network is not made: the response that
+    // asked for it is the answer, as when redirects are not followed.
+    outcome.reached = Reached::Complete;
+  } else if (code == CURLE_OK && t.headersComplete) {
+    outcome.reached = Reached::Complete;
   } else if (t.headersComplete && !t.headerOverflow &&
              !IsFollowedRedirect(result.headerBlock, r.followRedirects)) {
-    result.reached = Reached::PartialBody;
+    outcome.reached = Reached::PartialBody;
   } else {
-    result.reached = t.requestUnderWay ? Reached::NoResponse : Reached::NotConnected;
+    outcome.reached = t.requestUnderWay ? Reached::NoResponse : Reached::NotConnected;
     result.headerBlock.clear();
     result.body.clear();
   }
+  outcome.status = outcome.reached == Reached::Complete ? RequestStatus::Ok
+                                                        : FailureStatus(code, gaveUp, t, outcome.reached);
   return result;
 }
 

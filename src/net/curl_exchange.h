@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/request_outcome.h"
 #include "text/text.h"
 
 namespace yz::net {
@@ -41,25 +42,14 @@ struct ExchangeRequest {
   // Runs the exchange in this session, which keeps its connection open for
   // the session's next request; null: the connection closes with the exchange.
   Session* session = nullptr;
+  // Tests only: judge a loopback origin as a public one, so that a redirect
+  // from it into the local network is refused.
+  bool originCountsAsPublic = false;
 };
-
-// How far the exchange got. Each stage implies the ones before it.
-enum class Reached {
-  Nothing,         // the request could not be set up
-  NotConnected,    // name resolution, connection or sending failed
-  NoResponse,      // connected, but no complete response header block came
-  PartialBody,     // headers came; the body ended early (failure, stall, deadline, cap or cancel)
-  Complete,
-};
-
-// Which set-up step failed when nothing was reached.
-enum class SetupStep { None, Session, Connection, Request, Timeouts, Credentials, Redirects, Headers };
 
 struct ExchangeResult {
-  Reached reached = Reached::Nothing;
-  SetupStep failedStep = SetupStep::None;
-  bool bodyCapped = false;    // the body reached kMaxBodyBytes and was cut there
-  std::string headerBlock;    // the final response's status line and headers, CRLF ended, with the empty line
+  RequestOutcome outcome;
+  std::string headerBlock;  // the final response's status line and headers, CRLF ended, with the empty line
   Bytes body;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <optional>
 
+#include "net/request_outcome.h"
 #include "text/text.h"
 
 namespace yz {
@@ -31,6 +32,10 @@ struct FetchPageOptions {
   Bytes bodyBytes;         // out
   // Not part of the behaviour: set to abandon the exchange early (shutdown).
   const std::atomic<bool>* cancel = nullptr;
+  // Out: how the request ended; statusText is made from it.
+  net::RequestOutcome outcome;
+  // Tests only: a loopback origin is judged as a public one.
+  bool originCountsAsPublic = false;
 };
 
 struct FetchPageInetOptions {
@@ -47,13 +52,20 @@ struct FetchPageInetOptions {
   // Not part of the behaviour: requests run one after another through the
   // same session reuse its open connection (a poster runner's requests).
   net::Session* session = nullptr;
+  // Out: how the request ended.
+  net::RequestOutcome outcome;
+  // Tests only: a loopback origin is judged as a public one.
+  bool originCountsAsPublic = false;
 };
 
 // The body as program text (charset of a meta tag honoured); empty on failure.
-// statusText then holds "200 OK" (the status line after the protocol) or a
-// failure message "701 ..." to "712 ..." with empty text; "713 ..." means the
-// body ended early (stall, deadline, broken connection, kMaxBodyBytes) and what came is
-// still returned.
+// options.outcome tells how the request ended. statusText then holds
+// "200 OK" (the status line after the protocol) or the outcome's failure
+// message: "700 ..." to "712 ..." with empty text; "713 ..." means the body
+// ended early (stall, deadline, broken connection, kMaxBodyBytes) and what
+// came is still returned. A redirect from outside the local network into it
+// is not followed: the redirecting response (status line, headers, no body)
+// is the answer.
 Text FetchPage(const Text& address);
 Text FetchPage(const Text& address, FetchPageOptions& options);
 

@@ -1,6 +1,6 @@
 // FetchPageInet: the lean request for pictures and plain resources. It hands
-// back the raw body and reports no errors; every call stands alone (no cookie
-// store, no cache).
+// back the raw body and tells how the request ended only through the
+// outcome; every call stands alone (no cookie store, no cache).
 #include "net/curl_exchange.h"
 #include "net/fetch.h"
 #include "net/header_block.h"
@@ -31,11 +31,18 @@ Bytes FetchPageInet(const Text& address) {
 
 Bytes FetchPageInet(const Text& address, FetchPageInetOptions& o) {
   net::InetAddress target = net::SplitInetAddress(address);
-  if (target.url.empty()) return {};
+  if (target.url.empty()) {
+    o.outcome = net::NotRequested(target.otherScheme ? net::RequestStatus::RefusedScheme
+                                                     : net::RequestStatus::BadAddress);
+    return {};
+  }
   Text agent = net::InetUserAgent(o.extraHeaders);
   o.extraHeaders = net::InetHeaderBlock(o.extraHeaders, address, o.sendCookies);
   auto lines = net::InetHeaderLines(o.extraHeaders);
-  if (!lines) return {};
+  if (!lines) {
+    o.outcome = net::NotRequested(net::RequestStatus::SetupFailed, net::SetupStep::Headers);
+    return {};
+  }
 
   net::ExchangeRequest r;
   r.url = target.url;
@@ -53,9 +60,11 @@ Bytes FetchPageInet(const Text& address, FetchPageInetOptions& o) {
   r.cancel = o.cancel;
   r.session = o.session;
 
+  r.originCountsAsPublic = o.originCountsAsPublic;
+
   net::ExchangeResult x = net::RunExchange(r);
-  bool answered = x.reached == net::Reached::Complete || x.reached == net::Reached::PartialBody;
-  o.returnedHeaders = answered ? net::NormaliseCookieNames(x.headerBlock) : Text{};
+  o.outcome = x.outcome;
+  o.returnedHeaders = x.outcome.Answered() ? net::NormaliseCookieNames(x.headerBlock) : Text{};
   o.returnedCookies = net::CookiesOf(o.returnedHeaders);
   return std::move(x.body);
 }

@@ -44,10 +44,7 @@ int ParsePort(std::string_view digits) {
   return port <= 65535 ? port : 0;
 }
 
-// True when the address starts with a scheme other than http and https
-// ("file:", "javascript:", "data:"): those are never requested. A name
-// followed by port digits ("example.com:8080/a") is a host, not a scheme.
-bool NamesOtherScheme(std::string_view lower) {
+bool NamesOtherSchemeLower(std::string_view lower) {
   std::size_t colon = lower.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   if (lower[0] < 'a' || lower[0] > 'z') return false;
@@ -67,6 +64,8 @@ bool NamesOtherScheme(std::string_view lower) {
 }
 
 }  // namespace
+
+bool NamesOtherScheme(const Text& address) { return NamesOtherSchemeLower(Lower(address)); }
 
 std::string EncodeHost(const Text& host) {
   bool ascii = std::all_of(host.begin(), host.end(),
@@ -139,7 +138,8 @@ InetAddress SplitInetAddress(const Text& address) {
   if (a.port == 0) a.port = StartsWith(lower, "https") ? 443 : 80;
 
   a.object = hostEnd < address.size() && address[hostEnd] == '/' ? address.substr(hostEnd) : "/";
-  if (a.host.empty() || NamesOtherScheme(lower)) return a;
+  a.otherScheme = NamesOtherSchemeLower(lower);
+  if (a.host.empty() || a.otherScheme) return a;
   std::string url = (a.https ? "https://" : "http://") + EncodeHost(a.host) + ":" + std::to_string(a.port) +
                     EncodeForRequest(a.object);
   if (ClientAccepts(url)) a.url = std::move(url);

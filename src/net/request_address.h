@@ -21,6 +21,11 @@ std::string EncodeHost(const Text& host);
 // nullopt when the address cannot be split.
 std::optional<std::string> PageRequestUrl(const Text& address);
 
+// True when the address starts with a scheme other than http and https
+// ("file:", "javascript:", "data:", "ftp://"): those are never requested. A
+// name followed by port digits ("example.com:8080/a") is a host, not a scheme.
+bool NamesOtherScheme(const Text& address);
+
 // FetchPageInet's reading of an address.
 struct InetAddress {
   std::string host;    // lower case
@@ -28,6 +33,7 @@ struct InetAddress {
   std::string object;  // path and query in the caller's letter case, "/" at least
   bool https = false;
   std::string url;     // what is requested; empty when no host could be found
+  bool otherScheme = false;  // the address names a scheme other than http(s)
 };
 
 // http is assumed without a scheme; the host is taken in lower case; a port
