@@ -8,6 +8,7 @@
 
 #include "core/address_options.h"
 #include "core/default_addresses.h"
+#include "app/disk_caches.h"
 #include "app/icons.h"
 #include "app/main_window.h"
 #include "app/qt_effects.h"
@@ -16,6 +17,7 @@
 #include "app/window_handlers.h"
 
 int main(int argc, char* argv[]) {
+  yz::KeepShaderCachesOffDisk();
   // The player's web view shares OpenGL contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
