@@ -3,14 +3,15 @@
 #pragma once
 
 #include "controls/context.h"
+#include "net/request_outcome.h"
 #include "text/text.h"
 
 namespace yz {
 
 Text FetchPageFor(const Context& ctx, const Text& address);
 Bytes FetchPageInetFor(const Context& ctx, const Text& address);
-// The same page request, also telling a failed request (no response at all)
-// from a page that came back empty.
-Text FetchPageFor(const Context& ctx, const Text& address, bool& requestFailed);
+// The same page request, also telling how it ended: a request that brought
+// no page (outcome.Answered() false) from a page that came back empty.
+Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome);
 
 }  // namespace yz

@@ -23,7 +23,7 @@ const char* const kLoading = "图片框_载入";
 struct SearchRun {
   Text typed;  // the text searched for, as typed
   RegexSubject page;  // converted once for both patterns
-  bool requestFailed = false;
+  net::RequestOutcome outcome;
   ListLoad load;
   std::shared_ptr<PosterPool> posters;
 };
@@ -102,7 +102,7 @@ void FinishWithMovies(const Context& ctx, const SearchRun& run) {
   AddResultRows(ctx, run, ResultKind::Movies);
   run.posters->Close();  // hides the loading picture once the posters are in
   if (!ui.IsCurrent(run.load) || ShuttingDown(ctx)) return;
-  if (run.requestFailed) {
+  if (!run.outcome.Answered()) {  // no page at all, not a page without results
     ctx.effects->ShowMessage("网络连接失败，请检查网络后重试！"_gbk, kMbIconInformation,
                              "提示："_gbk);
   } else if (ui.Cell(kResults, 0, 2).empty()) {
@@ -149,7 +149,7 @@ void SearchShowsWorker(const Context& ctx) {
   ui.DeleteAllRows("超级列表框4");
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
 
-  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed));
+  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
   AddResultRows(ctx, run, ResultKind::Shows);
 
   // The movies follow at once, from the same page, while posters still load.
@@ -167,7 +167,7 @@ void SearchMoviesWorker(const Context& ctx) {
   run.typed = ui.GetText("编辑框1");
   run.load = ui.JoinLoad(kResults);
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
-  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.requestFailed));
+  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
   FinishWithMovies(ctx, run);
 }
 
