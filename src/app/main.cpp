@@ -18,7 +18,8 @@
 
 int main(int argc, char* argv[]) {
   yz::KeepShaderCachesOffDisk();
-  // The player's web view shares OpenGL contexts with the widgets.
+  // The player plugin, loaded at the first play, brings Qt WebEngine, which
+  // needs OpenGL contexts shared from before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("yingzhou"));

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "app/qt_text.h"
-#include "play/player_window.h"
+#include "play/player.h"
 
 namespace yz {
 namespace {
@@ -88,11 +88,13 @@ QUrl WebAddress(const Text& address) {
   return url;
 }
 
-QtEffects::QtEffects(std::shared_ptr<ControlModel> ui) : ui_(std::move(ui)) {}
+QtEffects::QtEffects(std::shared_ptr<ControlModel> ui, QStringList playerFolders)
+    : ui_(std::move(ui)), playerLoader_(std::move(playerFolders)) {}
 
 QtEffects::~QtEffects() {
   ReleaseWaiting();
   ClosePlayer();
+  delete playerMissing_.data();
 }
 
 bool QtEffects::OnWindowThread() const { return QThread::currentThread() == thread(); }
@@ -196,18 +198,48 @@ void QtEffects::SetPlayerCaption(const Text& caption) {
 }
 
 void QtEffects::ShowPlayerHere(const Text& address) {
-  if (!player_) player_ = new PlayerWindow(ui_ && ui_->IsTicked("播放窗口置顶"));
-  player_->show();
-  player_->raise();
-  player_->activateWindow();
+  if (!playerWindow_) {
+    PlayerFactory* factory = playerLoader_.Factory();
+    if (!factory) {
+      ShowPlayerMissing();
+      return;
+    }
+    player_ = factory->CreatePlayer(ui_ && ui_->IsTicked("播放窗口置顶"));
+    playerWindow_ = player_->Window();
+  }
+  QWidget* window = playerWindow_.data();
+  window->show();
+  window->raise();
+  window->activateWindow();
   player_->Navigate(ToQString(address));
 }
 
-void QtEffects::SetPlayerCaptionHere(const Text& caption) {
-  if (player_) player_->SetCaption(ToQString(caption));
+// The program goes on without a player: one notice at a time says why.
+void QtEffects::ShowPlayerMissing() {
+  std::fprintf(stderr, "yingzhou: the player could not be loaded: %s\n",
+               qPrintable(playerLoader_.Error()));
+  if (playerMissing_) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("友情提醒"),
+                              QStringLiteral("播放器组件无法加载，不能播放。\n\n%1")
+                                  .arg(playerLoader_.Error()),
+                              QMessageBox::Ok);
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  NameButtons(*box);
+  if (ui_ && ui_->AlwaysOnTop()) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  playerMissing_ = box;
+  box->show();
 }
 
-void QtEffects::ClosePlayer() { delete player_.data(); }
+void QtEffects::SetPlayerCaptionHere(const Text& caption) {
+  if (playerWindow_) player_->SetCaption(ToQString(caption));
+}
+
+void QtEffects::ClosePlayer() {
+  delete playerWindow_.data();
+  player_ = nullptr;
+}
 
 // ---- program and event loop ---------------------------------------------------------
 

@@ -3,8 +3,10 @@
 // painting while the window thread waits on the network.
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <atomic>
@@ -14,17 +16,21 @@
 #include <mutex>
 #include <set>
 
+#include "app/player_loader.h"
 #include "controls/control_model.h"
 #include "controls/effects.h"
-#include "play/player_window.h"
 
 namespace yz {
+
+class Player;
 
 class QtEffects : public QObject, public Effects {
   Q_OBJECT
  public:
-  // Lives on the window thread; `ui` gives the "播放窗口置顶" tick.
-  explicit QtEffects(std::shared_ptr<ControlModel> ui);
+  // Lives on the window thread; `ui` gives the "播放窗口置顶" tick. The
+  // player plugin is looked for in `playerFolders` at the first play.
+  explicit QtEffects(std::shared_ptr<ControlModel> ui,
+                     QStringList playerFolders = PlayerLoader::DefaultFolders());
   ~QtEffects() override;
 
   // On the window thread the box runs at once; from a worker it is shown on
@@ -50,7 +56,9 @@ class QtEffects : public QObject, public Effects {
   // make requests in flight give up (the workers' stop flag).
   void SetStopRequests(std::function<void()> stop) { stopRequests_ = std::move(stop); }
   // The player window, while one is open.
-  PlayerWindow* Player() const { return player_.data(); }
+  QWidget* Player() const { return playerWindow_.data(); }
+  // The notice shown when the player could not be loaded, while it is open.
+  QMessageBox* PlayerMissingNotice() const { return playerMissing_.data(); }
   // Closes the player window (at exit).
   void ClosePlayer();
 
@@ -69,9 +77,14 @@ class QtEffects : public QObject, public Effects {
   void Answer(const std::shared_ptr<PendingBox>& box, int answer);
   void ShowPlayerHere(const Text& address);
   void SetPlayerCaptionHere(const Text& caption);
+  void ShowPlayerMissing();
 
   std::shared_ptr<ControlModel> ui_;
-  QPointer<PlayerWindow> player_;
+  PlayerLoader playerLoader_;
+  // The open player: `player_` is valid while `playerWindow_` lives.
+  yz::Player* player_ = nullptr;
+  QPointer<QWidget> playerWindow_;
+  QPointer<QMessageBox> playerMissing_;
 
   std::mutex mutex_;
   std::condition_variable answered_;

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "play/player.h"
+
 class QMessageBox;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -17,7 +19,7 @@ namespace yz {
 
 class RightButtonGuard;
 
-class PlayerWindow : public QWidget {
+class PlayerWindow : public QWidget, public Player {
   Q_OBJECT
  public:
   // `alwaysOnTop` is the "播放窗口置顶" tick at creation; it is not followed later.
@@ -26,8 +28,9 @@ class PlayerWindow : public QWidget {
 
   // Loads `address` (http or https only; anything else is refused and the
   // view left blank).
-  void Navigate(const QString& address);
-  void SetCaption(const QString& caption);
+  void Navigate(const QString& address) override;
+  void SetCaption(const QString& caption) override;
+  QWidget* Window() override { return this; }
 
   // Whether the player loads this address at all.
   static bool IsPlayableAddress(const QUrl& url);

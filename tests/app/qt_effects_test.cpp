@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -15,7 +17,9 @@
 #include <chrono>
 #include <thread>
 
+#include "app/player_loader.h"
 #include "app/qt_text.h"
+#include "play/player.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
@@ -46,7 +50,7 @@ void Press(QMessageBox* box, QMessageBox::StandardButton which) {
 class QtEffectsTest : public ::testing::Test {
  protected:
   std::shared_ptr<ControlModel> ui_ = std::make_shared<ControlModel>();
-  QtEffects effects_{ui_};
+  QtEffects effects_{ui_, {QStringLiteral(PLAYER_PLUGIN_DIR)}};
 };
 
 TEST_F(QtEffectsTest, WorkerBoxWaitsForTheAnswerWhileTheWindowThreadRuns) {
@@ -167,7 +171,7 @@ TEST_F(QtEffectsTest, OnePlayerWindowOnTopAsTickedWhenCreated) {
   });
   worker.join();
   ASSERT_TRUE(ProcessUntil([&] { return effects_.Player() && effects_.Player()->isVisible(); }));
-  PlayerWindow* first = effects_.Player();
+  QWidget* first = effects_.Player();
   ProcessUntil([&] { return first->windowTitle() == QStringLiteral("正在播放：第1集"); });
   EXPECT_EQ(first->windowTitle(), QStringLiteral("正在播放：第1集"));
   EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -183,6 +187,48 @@ TEST_F(QtEffectsTest, OnePlayerWindowOnTopAsTickedWhenCreated) {
   ASSERT_NE(effects_.Player(), nullptr);
   EXPECT_FALSE(effects_.Player()->windowFlags() & Qt::WindowStaysOnTopHint);
   effects_.ClosePlayer();
+}
+
+// Folders are searched in order; the first that holds the plugin wins.
+TEST(PlayerLoader, FindsThePluginInALaterFolder) {
+  QTemporaryDir empty;
+  PlayerLoader loader({empty.path(), QStringLiteral(PLAYER_PLUGIN_DIR)});
+  PlayerFactory* factory = loader.Factory();
+  ASSERT_NE(factory, nullptr) << loader.Error().toStdString();
+  EXPECT_EQ(loader.Factory(), factory);  // loaded once
+}
+
+// Without a loadable plugin a play shows why, once, and opens no player.
+TEST(PlayerLoader, MissingPluginGivesANoticeNotACrash) {
+  struct Case {
+    const char* name;
+    QByteArray file;  // what lies where the plugin should be; null: nothing
+  } cases[] = {
+      {"no plugin", QByteArray()},
+      {"not a library", QByteArray("\x7F" "ELF but not really")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    if (!c.file.isNull()) {
+      QFile fake(folder.filePath(PlayerLoader::FileName()));
+      ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+      fake.write(c.file);
+    }
+    QtEffects effects(std::make_shared<ControlModel>(), {folder.path()});
+    std::thread worker([&] { effects.ShowPlayer("http://127.0.0.1:9/"); });
+    worker.join();
+    ASSERT_TRUE(ProcessUntil([&] { return effects.PlayerMissingNotice() != nullptr; }));
+    QMessageBox* notice = effects.PlayerMissingNotice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(PlayerLoader::FileName())) << notice->text().toStdString();
+    EXPECT_EQ(effects.Player(), nullptr);
+
+    effects.ShowPlayer("http://127.0.0.1:9/");  // a second play: the same notice
+    effects.SetPlayerCaption("正在播放：第1集"_gbk);
+    EXPECT_EQ(effects.PlayerMissingNotice(), notice);
+    EXPECT_EQ(effects.Player(), nullptr);
+  }
 }
 
 }  // namespace
