@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -218,31 +219,47 @@ void RunStartup(benchmark::State& state, const Subject& subject) {
   }
 }
 
-const std::vector<Subject>& Subjects() {
-  static const std::vector<Subject> subjects = {
+// The programs of one run; `compared`, when given, is another build of the
+// window program (an earlier one) measured beside this one.
+std::vector<Subject> Subjects(const char* compared) {
+  std::vector<Subject> subjects = {
       {"startup/yingzhou", YINGZHOU, true},
       {"startup/empty_qt_window", REFERENCE_WINDOW, false},
       {"startup/empty_qt_window_with_web_engine", REFERENCE_WINDOW_WEB, false},
   };
+  if (compared) subjects.push_back({"startup/yingzhou_compared", compared, true});
   return subjects;
 }
 
-void PrintSummary(const MedianReporter& r) {
+void PrintSummary(const MedianReporter& r, const std::vector<Subject>& subjects) {
   std::printf("\nmedians:\n%-42s %10s %10s %10s %8s %8s\n", "start-up", "shown", "painted", "quiet",
               "RSS", "PSS");
-  for (const Subject& s : Subjects()) {
+  for (const Subject& s : subjects) {
     auto m = [&](const char* counter) { return r.Median(s.name, counter).value_or(0); };
     if (m("shown_ms") == 0) continue;
     std::printf("%-42s %7.1f ms %7.1f ms %7.1f ms %5.1f MB %5.1f MB\n", s.name, m("shown_ms"),
                 m("painted_ms"), m("quiet_ms"), m("rss_mb"), m("pss_mb"));
   }
+  double program = r.Median("startup/yingzhou", "shown_ms").value_or(0);
+  double empty = r.Median("startup/empty_qt_window", "shown_ms").value_or(0);
+  if (program > 0 && empty > 0)
+    std::printf("yingzhou shown %.2fx later than the empty Qt window\n", program / empty);
 }
 
 }  // namespace
 }  // namespace yz::bench
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
+  // --compare=PATH: another build of the window program, measured beside this one.
+  const char* compared = nullptr;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--compare=", 0) == 0) {
+      compared = argv[i] + std::strlen("--compare=");
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
   bool repetitionsGiven = false;
   for (char* a : args) repetitionsGiven |= std::string(a).rfind("--benchmark_repetitions", 0) == 0;
   char repetitions[] = "--benchmark_repetitions=7";
@@ -253,12 +270,13 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
-  for (const auto& s : yz::bench::Subjects()) {
+  const std::vector<yz::bench::Subject> subjects = yz::bench::Subjects(compared);
+  for (const auto& s : subjects) {
     benchmark::RegisterBenchmark(s.name, yz::bench::RunStartup, s)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   yz::bench::MedianReporter reporter;
   bool ok = yz::bench::RunBenchmarks(count, args.data(), reporter);
-  yz::bench::PrintSummary(reporter);
+  yz::bench::PrintSummary(reporter, subjects);
   return ok ? 0 : 1;
 }
