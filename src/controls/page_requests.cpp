@@ -1,8 +1,13 @@
 #include "controls/page_requests.h"
 
+#include "net/address_resolution.h"
 #include "net/fetch.h"
 
 namespace yz {
+
+Text PortalPageAddress(const Addresses& addresses, const Text& path) {
+  return net::ResolveOnBase(addresses.portalBase, path).value_or(Text{});
+}
 
 Text FetchPageFor(const Context& ctx, const Text& address) {
   FetchPageOptions options;

@@ -8,6 +8,10 @@
 
 namespace yz {
 
+// The portal page that `path` (as read from a page) names, resolved against
+// the portal base; empty when the path would lead off the portal's host.
+Text PortalPageAddress(const Addresses& addresses, const Text& path);
+
 Text FetchPageFor(const Context& ctx, const Text& address);
 Bytes FetchPageInetFor(const Context& ctx, const Text& address);
 // The same page request, also telling how it ended: a request that brought

@@ -107,9 +107,11 @@ void LoadCatalogueDetails(const Context& ctx, const CatalogueDetails& c) {
   const Text poster = ui.SelectedCell(c.list, 1);
   const Text path = ui.SelectedCell(c.list, 2);
   if (!poster.empty()) ShowPoster(ctx, poster);
-  // A row without a detail path has nothing to request.
+  // A row without a detail path, or with one that leads off the portal, has
+  // nothing to request.
   if (ui.CurrentPage("高级选择夹1") != c.innerPage || path.empty()) return;
-  FillLabels(ctx, ctx.addresses.portalBase + path, c.profile);
+  const Text address = PortalPageAddress(ctx.addresses, path);
+  if (!address.empty()) FillLabels(ctx, address, c.profile);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "portal/selected_rows.h"
 
+#include "controls/page_requests.h"
+
 namespace yz {
 
 SearchResultRow SelectedSearchResult(const ControlModel& ui) {
@@ -15,7 +17,7 @@ CatalogueRow SelectedCatalogueRow(const ControlModel& ui, const std::string& lis
                                   const Addresses& addresses) {
   CatalogueRow row;
   row.posterAddress = ui.SelectedCell(list, 1);
-  row.detailAddress = addresses.portalBase + ui.SelectedCell(list, 2);
+  row.detailAddress = PortalPageAddress(addresses, ui.SelectedCell(list, 2));
   row.title = ui.SelectedCell(list, 3);
   return row;
 }

@@ -30,11 +30,11 @@ struct SearchResultRow {
 };
 SearchResultRow SelectedSearchResult(const ControlModel& ui);
 
-// The selected row of a catalogue list; its detail address is the portal base
-// followed by the row's path.
+// The selected row of a catalogue list; its detail address is the row's path
+// resolved against the portal base.
 struct CatalogueRow {
   Text posterAddress;  // column 1
-  Text detailAddress;  // base + column 2
+  Text detailAddress;  // column 2 resolved against the portal base; empty when it leads off the portal
   Text title;          // column 3 (empty for the variety list)
 };
 CatalogueRow SelectedCatalogueRow(const ControlModel& ui, const std::string& list,
