@@ -1,8 +1,6 @@
 #include "app/icons.h"
 
-#include <QLinearGradient>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QtMath>
 
 #include <algorithm>
@@ -60,53 +58,6 @@ void PaintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colou
       break;
   }
   p.restore();
-}
-
-void PaintLogo(QPainter& p, const QRectF& box) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  qreal side = std::min(box.width(), box.height()) - 4;
-  QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-  QLinearGradient fill(r.topLeft(), r.bottomRight());
-  fill.setColorAt(0, QColor(0xF0, 0x4E, 0x45));
-  fill.setColorAt(1, QColor(0xB3, 0x1B, 0x2A));
-  p.setPen(Qt::NoPen);
-  p.setBrush(fill);
-  p.drawRoundedRect(r, side * 0.24, side * 0.24);
-
-  // A boat: a sail that is also a play mark, over a hull and a wave.
-  qreal u = side / 24.0;
-  p.translate(r.topLeft());
-  p.scale(u, u);
-  QPainterPath sail;
-  sail.moveTo(9.0, 4.5);
-  sail.lineTo(17.5, 11.5);
-  sail.lineTo(9.0, 14.5);
-  sail.closeSubpath();
-  p.setBrush(Qt::white);
-  p.drawPath(sail);
-  QPainterPath hull;
-  hull.moveTo(4.0, 15.5);
-  hull.lineTo(20.0, 15.5);
-  hull.quadTo(18.0, 19.5, 12.0, 19.5);
-  hull.quadTo(6.0, 19.5, 4.0, 15.5);
-  hull.closeSubpath();
-  p.setBrush(QColor(255, 255, 255, 235));
-  p.drawPath(hull);
-  p.restore();
-}
-
-QIcon LogoIcon() {
-  QIcon icon;
-  for (int side : {16, 32, 64, 128}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    PaintLogo(p, QRectF(0, 0, side, side));
-    p.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
 }
 
 void PaintSpinner(QPainter& p, const QRectF& box, int step) {

@@ -1,5 +1,6 @@
 // The window's own pictures, drawn as vector paths so that they stay crisp at
-// any device pixel ratio: the logo and the glyphs of the picture buttons.
+// any device pixel ratio: the glyphs of the picture buttons, the loading
+// picture, and the logo (app/logo.h).
 #pragma once
 
 #include <QColor>
@@ -7,18 +8,14 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "app/logo.h"
+
 namespace yz {
 
 enum class Glyph { Search, History, Menu, Minimise, Close };
 
 // Draws `glyph` centred in `box` with strokes of `colour`.
 void PaintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& colour);
-
-// The program's logo filling `box`.
-void PaintLogo(QPainter& painter, const QRectF& box);
-
-// The logo as the windows' icon.
-QIcon LogoIcon();
 
 // One frame of the loading picture: `step` of 12 marks the brightest spoke.
 void PaintSpinner(QPainter& painter, const QRectF& box, int step);
