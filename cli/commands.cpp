@@ -269,6 +269,7 @@ std::string HelpText() {
          "  --notice URL        the update notice page\n"
          "  --lines BASE        the host of all four play lines (a local demo)\n"
          "  --help              this text\n"
+         "  --version           the version\n"
          "Without an option the compiled-in address is used.\n"
          "\n"
          "Commands:\n" +

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "core/address_options.h"
 #include "core/default_addresses.h"
 #include "commands.h"
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::cout << yz::cli::HelpText();
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "yingzhou-cli " << yz::build::kVersion << "\n";
       return 0;
     }
   }

@@ -1,47 +1,69 @@
 // 影舟: the window program.
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/address_options.h"
-#include "core/default_addresses.h"
+#include "app/command_line.h"
 #include "app/disk_caches.h"
 #include "app/icons.h"
 #include "app/main_window.h"
 #include "app/qt_effects.h"
 #include "app/qt_text.h"
-#include "core/shell.h"
 #include "app/window_handlers.h"
+#include "build_info.h"
+#include "core/address_options.h"
+#include "core/default_addresses.h"
+#include "core/shell.h"
+
+namespace {
+
+// Reads the command line with a QCoreApplication, before any display is
+// opened: --help, --version and usage errors work anywhere.
+yz::CommandLine ReadCommandLine(int argc, char* argv[]) {
+  QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("yingzhou"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(yz::build::kVersion));
+  return yz::ParseCommandLine(QCoreApplication::arguments());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   yz::KeepShaderCachesOffDisk();
   // The player plugin, loaded at the first play, brings Qt WebEngine, which
   // needs OpenGL contexts shared from before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  yz::CommandLine commandLine = ReadCommandLine(argc, argv);
+  switch (commandLine.outcome) {
+    case yz::CommandLine::Outcome::Exit:
+      std::fputs(commandLine.message.c_str(), stdout);
+      return 0;
+    case yz::CommandLine::Outcome::UsageError:
+      std::fprintf(stderr, "yingzhou: %s\nTry 'yingzhou --help'.\n", commandLine.message.c_str());
+      return 2;
+    case yz::CommandLine::Outcome::Run:
+      break;
+  }
+  yz::Addresses addresses = yz::DefaultAddresses();
+  std::string error;
+  if (!yz::TakeAddressOptions(commandLine.addressOptions, addresses, error)) {
+    std::fprintf(stderr, "yingzhou: %s\n", error.c_str());
+    return 2;
+  }
+
   QApplication app(argc, argv);
+  // The window's X11 class and Wayland app id: the desktop entry names both.
   QApplication::setApplicationName(QStringLiteral("yingzhou"));
+  QApplication::setApplicationVersion(QString::fromLatin1(yz::build::kVersion));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(yz::build::kAppId));
   QApplication::setFont(yz::ControlFont(12, false));
   QApplication::setWindowIcon(yz::LogoIcon());
   // The program ends through EndProgram only (close button, window closed).
   QApplication::setQuitOnLastWindowClosed(false);
-
-  std::vector<std::string> args;
-  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
-  yz::Addresses addresses = yz::DefaultAddresses();
-  std::string error;
-  if (!yz::TakeAddressOptions(args, addresses, error)) {
-    std::fprintf(stderr, "yingzhou: %s\n", error.c_str());
-    return 2;
-  }
-  if (!args.empty()) {
-    std::fprintf(stderr, "yingzhou: unknown argument %s\n"
-                         "usage: yingzhou [--portal BASE] [--search-host BASE] [--notice URL] [--lines BASE]\n",
-                 args.front().c_str());
-    return 2;
-  }
 
   auto ui = std::make_shared<yz::ControlModel>();
   auto effects = std::make_shared<yz::QtEffects>(ui);

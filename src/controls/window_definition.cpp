@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "build_info.h"
+
 namespace yz {
 namespace {
 
@@ -112,7 +114,7 @@ std::vector<ControlDef> BuildControls() {
   c.push_back(Control("图片框_载入", K::PictureBox, "", -1, 192, 152, 40, 32, false));
   c.push_back(Control("画板1", K::Canvas, "", -1, 344, 136, 90, 120, false));
   c.push_back(Control("编辑框2", K::EditBox, "", -1, 104, 280, 96, 24, false));
-  c.push_back(Styled(Control("标签1", K::Label, "", -1, 64, 360, 144, 32, false), "1.4.9", kWhite,
+  c.push_back(Styled(Control("标签1", K::Label, "", -1, 64, 360, 144, 32, false), build::kVersion, kWhite,
                      kNoColour, 12, false));
   return c;
 }

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "build_info.h"
+
 namespace yz {
 namespace {
 
@@ -14,7 +16,7 @@ using namespace literals;
 TEST(ControlModel, StartsAsDesigned) {
   ControlModel ui;
   EXPECT_EQ(ui.GetText("编辑框1"), "白夜追凶"_gbk);
-  EXPECT_EQ(ui.GetText("标签1"), "1.4.9");
+  EXPECT_EQ(ui.GetText("标签1"), build::kVersion);  // what --version prints
   EXPECT_FALSE(ui.IsVisible("超级列表框5"));
   EXPECT_TRUE(ui.IsVisible("超级列表框1"));
   EXPECT_EQ(ui.ColumnCount("超级列表框1"), 6);
