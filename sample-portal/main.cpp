@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include "build_info.h"
 
 #include "sample_portal.h"
 #include "test_routes.h"
@@ -19,16 +23,29 @@ int Usage() {
   std::fprintf(stderr,
                "usage: sample-portal [--port N] [--pages DIR] [--delay-ms N]\n"
                "  --port N      port on 127.0.0.1; 0 picks a free one (default 0)\n"
-               "  --pages DIR   folder of sample pages (default: the bundled pages)\n"
+               "  --pages DIR   folder of sample pages (default: the installed pages,\n"
+               "                else those of the source tree it was built from)\n"
                "  --delay-ms N  wait N ms before every response\n");
   return 2;
 }
+// The pages installed beside this program when it runs installed, else the
+// source tree's pages.
+std::string DefaultPages() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path installed = self.parent_path() / yz::build::kSamplePagesFromProgram;
+    if (std::filesystem::is_regular_file(installed / "index.html", ec)) return installed.lexically_normal().string();
+  }
+  return SAMPLE_PAGES_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int port = 0;
   int delay = 0;
-  std::string pages = SAMPLE_PAGES_DIR;
+  std::string pages = DefaultPages();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
