@@ -5,7 +5,7 @@
 
 #include "build_info.h"
 #include "core/address_options.h"
-#include "core/default_addresses.h"
+#include "core/settings_file.h"
 #include "commands.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  yz::Addresses addresses = yz::DefaultAddresses();
+  // Compiled-in addresses, then the settings file, then the options.
+  std::vector<std::string> warnings;
+  yz::Addresses addresses = yz::AddressesWithSettings(warnings);
+  for (const std::string& w : warnings) std::cerr << "yingzhou-cli: " << w << "\n";
   std::string error;
   if (!yz::TakeAddressOptions(args, addresses, error)) {
     std::cerr << "yingzhou-cli: " << error << "\nTry 'yingzhou-cli --help'.\n";

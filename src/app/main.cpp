@@ -16,7 +16,7 @@
 #include "app/window_handlers.h"
 #include "build_info.h"
 #include "core/address_options.h"
-#include "core/default_addresses.h"
+#include "core/settings_file.h"
 #include "core/shell.h"
 
 namespace {
@@ -48,7 +48,10 @@ int main(int argc, char* argv[]) {
     case yz::CommandLine::Outcome::Run:
       break;
   }
-  yz::Addresses addresses = yz::DefaultAddresses();
+  // Compiled-in addresses, then the settings file, then the options.
+  std::vector<std::string> warnings;
+  yz::Addresses addresses = yz::AddressesWithSettings(warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "yingzhou: %s\n", w.c_str());
   std::string error;
   if (!yz::TakeAddressOptions(commandLine.addressOptions, addresses, error)) {
     std::fprintf(stderr, "yingzhou: %s\n", error.c_str());

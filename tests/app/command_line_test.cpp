@@ -47,7 +47,9 @@ TEST(CommandLine, ReadsItsOptions) {
     EXPECT_EQ(got.outcome, c.outcome) << c.name;
     EXPECT_EQ(got.addressOptions, c.addressOptions) << c.name;
     EXPECT_NE(got.message.find(c.messageHas), std::string::npos) << c.name << ": " << got.message;
-    if (c.outcome == Outcome::Exit && c.messageHas.back() == '\n') EXPECT_EQ(got.message, c.messageHas) << c.name;
+    if (c.outcome == Outcome::Exit && c.messageHas.back() == '\n') {
+      EXPECT_EQ(got.message, c.messageHas) << c.name;
+    }
   }
 }
 

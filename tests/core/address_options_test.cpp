@@ -19,9 +19,22 @@ TEST(AddressOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_EQ(a.line3Nested, "https://nested");
 }
 
+TEST(AddressOptions, TakesTheEqualsFormAndLeavesLookAlikes) {
+  Addresses a;
+  std::vector<std::string> args = {"--search-host=http://s:1/", "--portalx=http://p", "--notice=http://n/a=b",
+                                   "-portal=http://p", "portal=http://p"};
+  std::string error;
+  ASSERT_TRUE(TakeAddressOptions(args, a, error)) << error;
+  EXPECT_EQ(args, (std::vector<std::string>{"--portalx=http://p", "-portal=http://p", "portal=http://p"}));
+  EXPECT_EQ(a.searchHost, "http://s:1");
+  EXPECT_EQ(a.notice, "http://n/a=b");  // split at the first '='
+  EXPECT_TRUE(a.portalBase.empty());
+}
+
 TEST(AddressOptions, RefusesMissingOrNonHttpValues) {
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--portal"}, {"--search-host", "ftp://x"}, {"--lines", "file:///etc"}}) {
+       {std::vector<std::string>{"--portal"}, {"--search-host", "ftp://x"}, {"--lines", "file:///etc"},
+        {"--portal="}, {"--notice=ftp://x"}}) {
     Addresses a;
     std::vector<std::string> args = bad;
     std::string error;

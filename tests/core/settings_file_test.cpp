@@ -1,0 +1,175 @@
+// The settings file: where it is, what it sets, what it refuses, and that a
+// flag still beats it.
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/address_options.h"
+#include "core/default_addresses.h"
+
+namespace yz {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsFile, PathFollowsXdgConfigHomeThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string path;
+  };
+  for (const Case& c : {
+           Case{"/cfg", "/home/u", "/cfg/yingzhou/yingzhou.conf"},
+           Case{nullptr, "/home/u", "/home/u/.config/yingzhou/yingzhou.conf"},
+           Case{"", "/home/u", "/home/u/.config/yingzhou/yingzhou.conf"},
+           Case{"relative/cfg", "/home/u", "/home/u/.config/yingzhou/yingzhou.conf"},  // not absolute: unusable
+           Case{"/cfg", nullptr, "/cfg/yingzhou/yingzhou.conf"},
+           Case{nullptr, nullptr, ""},
+           Case{nullptr, "", ""},
+       }) {
+    EXPECT_EQ(SettingsFilePath(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(unset)") << " "
+                                                       << (c.home ? c.home : "(unset)");
+  }
+}
+
+Addresses Before() {
+  Addresses a;
+  a.portalBase = "http://default-portal";
+  a.searchHost = "http://default-search";
+  a.notice = "http://default-notice/n.html";
+  a.lineDefault = a.line1 = a.line2 = a.line3 = "http://default-line";
+  a.line3Nested = "https://nested";
+  return a;
+}
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  Text portal, search, notice, lines;
+  std::vector<std::string> warnings;
+};
+
+std::vector<TextCase> TextCases() {
+  const Text p = "http://default-portal", s = "http://default-search", n = "http://default-notice/n.html",
+             l = "http://default-line";
+  return {
+      {"empty", "", p, s, n, l, {}},
+      {"every_key_with_comments_and_blanks",
+       "# my portal\n\nportal = http://127.0.0.1:8080/\n  search-host=https://s:9  \n"
+       "notice = http://n/update.html   # the notice\nlines = http://play\n",
+       "http://127.0.0.1:8080", "https://s:9", "http://n/update.html", "http://play", {}},
+      {"crlf_and_byte_order_mark", "\xEF\xBB\xBFportal = http://p\r\nsearch-host = http://s\r\n", "http://p",
+       "http://s", n, l, {}},
+      {"hash_inside_an_address_stays", "notice = http://n/a.html#top\n", p, s, "http://n/a.html#top", l, {}},
+      {"last_entry_of_a_key_counts", "portal = http://one\nportal = http://two\n", "http://two", s, n, l, {}},
+      {"no_final_line_break", "lines = http://play", p, s, n, "http://play", {}},
+      {"unknown_key_is_skipped_alone",
+       "portal = http://p\ncolour = red\nsearch-host = http://s\n",
+       "http://p", "http://s", n, l,
+       {"f.conf:2: unknown setting 'colour'; ignored"}},
+      {"non_http_values_are_skipped",
+       "portal = ftp://p\nsearch-host = \nnotice = file:///etc/passwd\nlines = javascript:alert(1)\n",
+       p, s, n, l,
+       {"f.conf:1: portal: the address must start with http:// or https://; ignored",
+        "f.conf:2: search-host: the address must start with http:// or https://; ignored",
+        "f.conf:3: notice: the address must start with http:// or https://; ignored",
+        "f.conf:4: lines: the address must start with http:// or https://; ignored"}},
+      {"line_without_equals", "portal http://p\n# fine\nportal = http://q\n", "http://q", s, n, l,
+       {"f.conf:1: not a 'key = value' line; ignored"}},
+      {"keys_are_exact", "Portal = http://p\n--portal = http://p\n", p, s, n, l,
+       {"f.conf:1: unknown setting 'Portal'; ignored", "f.conf:2: unknown setting '--portal'; ignored"}},
+  };
+}
+
+TEST(SettingsFile, AppliesGoodEntriesAndNamesEachBadLine) {
+  for (const TextCase& c : TextCases()) {
+    Addresses a = Before();
+    const std::vector<std::string> warnings = ApplySettingsText(c.text, "f.conf", a);
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+    EXPECT_EQ(a.portalBase, c.portal) << c.name;
+    EXPECT_EQ(a.searchHost, c.search) << c.name;
+    EXPECT_EQ(a.notice, c.notice) << c.name;
+    for (const Text& line : {a.lineDefault, a.line1, a.line2, a.line3}) EXPECT_EQ(line, c.lines) << c.name;
+    EXPECT_EQ(a.line3Nested, "https://nested") << c.name;  // never from the file
+  }
+}
+
+class SettingsFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/yz-settings-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(SettingsFileOnDisk, MissingFileIsNormal) {
+  Addresses a = Before();
+  EXPECT_TRUE(ApplySettingsFile((dir_ / "none.conf").string(), a).empty());
+  EXPECT_TRUE(ApplySettingsFile((dir_ / "no-folder/none.conf").string(), a).empty());
+  EXPECT_TRUE(ApplySettingsFile("", a).empty());
+  EXPECT_EQ(a.portalBase, "http://default-portal");
+}
+
+TEST_F(SettingsFileOnDisk, WhatIsNoSettingsFileGivesOneLineAndChangesNothing) {
+  const std::string folder = (dir_ / "folder.conf").string();
+  fs::create_directories(folder);
+  const std::string fifo = (dir_ / "fifo.conf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it would block the start
+  const std::string big = Write("big.conf", "portal = http://p\n" + std::string(70 * 1024, '#'));
+  for (const std::string& path : {folder, fifo, big}) {
+    Addresses a = Before();
+    const std::vector<std::string> warnings = ApplySettingsFile(path, a);
+    ASSERT_EQ(warnings.size(), 1u) << path;
+    EXPECT_EQ(warnings[0].rfind(path + ": ", 0), 0u) << warnings[0];
+    EXPECT_EQ(a.portalBase, "http://default-portal") << path;
+  }
+}
+
+TEST_F(SettingsFileOnDisk, UnreadableFileGivesOneLine) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  const std::string path = Write("locked.conf", "portal = http://p\n");
+  fs::permissions(path, fs::perms::none);
+  Addresses a = Before();
+  const std::vector<std::string> warnings = ApplySettingsFile(path, a);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("cannot be read"), std::string::npos) << warnings[0];
+  EXPECT_EQ(a.portalBase, "http://default-portal");
+}
+
+// A flag beats the file, the file beats the compiled-in address.
+TEST_F(SettingsFileOnDisk, FlagThenFileThenCompiledIn) {
+  Write("yingzhou/yingzhou.conf", "portal = http://file-portal\nsearch-host = http://file-search\n");
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  std::vector<std::string> warnings;
+  Addresses a = AddressesWithSettings(warnings);
+  old ? ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+
+  EXPECT_TRUE(warnings.empty());
+  std::vector<std::string> args = {"--portal=http://flag-portal", "catalogue", "tv"};
+  std::string error;
+  ASSERT_TRUE(TakeAddressOptions(args, a, error)) << error;
+  EXPECT_EQ(args, (std::vector<std::string>{"catalogue", "tv"}));
+  EXPECT_EQ(a.portalBase, "http://flag-portal");
+  EXPECT_EQ(a.searchHost, "http://file-search");
+  EXPECT_EQ(a.notice, DefaultAddresses().notice);
+}
+
+}  // namespace
+}  // namespace yz
