@@ -4,18 +4,29 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "app/picture_decoding.h"
+#include "app/picture_decoder.h"
 
 namespace yz {
 
 // ---- PictureView ------------------------------------------------------------------
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
+PictureView::PictureView(PictureDecoder* decoder, QWidget* parent)
+    : QWidget(parent), decoder_(decoder) {}
 
-void PictureView::SetPictureBytes(const Bytes& bytes) {
-  // Decoded once at the size shown: a large picture costs no more than a small one.
-  image_ = DecodePicture(bytes, size() * devicePixelRatioF());
+void PictureView::SetPictureBytes(Bytes bytes) {
+  const std::uint64_t ticket = ++ticket_;
+  image_ = QImage();
   update();
+  decoding_ = !bytes.empty();
+  if (!decoding_) return;
+  // Decoded once at the size shown: a large picture costs no more than a small one.
+  PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), QColor()};
+  decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
+    if (ticket != ticket_) return;
+    decoding_ = false;
+    image_ = std::move(image);
+    update();
+  });
 }
 
 void PictureView::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 #include "app/icons.h"
@@ -18,20 +19,28 @@
 
 namespace yz {
 
+class PictureDecoder;
+
 // Shows a picture given as the bytes of an image file, stretched to the box;
-// bytes that are no picture show nothing.
+// bytes that are no picture show nothing. The bytes are decoded off the
+// window thread at the size shown; nothing shows while they decode, and newer
+// bytes drop a decode still running.
 class PictureView : public QWidget {
   Q_OBJECT
  public:
-  explicit PictureView(QWidget* parent = nullptr);
-  void SetPictureBytes(const Bytes& bytes);
+  PictureView(PictureDecoder* decoder, QWidget* parent = nullptr);
+  void SetPictureBytes(Bytes bytes);
   bool HasPicture() const { return !image_.isNull(); }
+  bool Decoding() const { return decoding_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  PictureDecoder* decoder_;
   QImage image_;
+  std::uint64_t ticket_ = 0;  // of the newest bytes asked for
+  bool decoding_ = false;
 };
 
 // The borderless window's title bar: a coloured strip that drags the window.

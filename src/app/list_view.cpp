@@ -4,8 +4,9 @@
 #include <QIcon>
 #include <QMouseEvent>
 
-#include <functional>
+#include <set>
 
+#include "app/picture_decoder.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
 
@@ -15,8 +16,12 @@ namespace {
 // Lists whose column captions are worth showing as a header.
 bool ShowsHeader(const ControlDef& def) { return def.name == "超级列表框2"; }
 
+QColor ListBackground(const ControlDef& def) {
+  return Rgb(def.background == kNoColour ? 0x2B2D33 : def.background);
+}
+
 QString ListStyle(const ControlDef& def) {
-  QColor back = Rgb(def.background == kNoColour ? 0x2B2D33 : def.background);
+  QColor back = ListBackground(def);
   QColor ink = Rgb(def.textColour == kNoColour ? 0xC0C0C0 : def.textColour);
   return QStringLiteral(
              "QTreeView { background: %1; color: %2; border: none; outline: 0; }"
@@ -33,9 +38,9 @@ QString ListStyle(const ControlDef& def) {
 
 // ---- ListRowsModel ----------------------------------------------------------------
 
-ListRowsModel::ListRowsModel(const ControlDef& def, bool posters, QObject* parent)
-    : QAbstractTableModel(parent), def_(def), posters_(posters) {
-  if (posters_) placeholder_ = PlaceholderPicture(QSize(kPosterWidth, kPosterHeight));
+ListRowsModel::ListRowsModel(const ControlDef& def, PictureDecoder* posters, QObject* parent)
+    : QAbstractTableModel(parent), def_(def), decoder_(posters) {
+  if (decoder_) placeholder_ = PlaceholderPicture(QSize(kPosterWidth, kPosterHeight));
 }
 
 ListRowsModel::Row ListRowsModel::MakeRow(std::vector<Text> cells) const {
@@ -62,8 +67,7 @@ bool ListRowsModel::Sync(std::vector<std::vector<Text>> rows, bool cleared) {
     if (rows_[i].cells == rows[i]) continue;
     Row fresh = MakeRow(std::move(rows[i]));
     fresh.poster = std::move(rows_[i].poster);
-    fresh.pictureKey = rows_[i].pictureKey;
-    fresh.pictureSet = rows_[i].pictureSet;
+    fresh.pictureTicket = rows_[i].pictureTicket;
     rows_[i] = std::move(fresh);
     emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), columns - 1));
   }
@@ -76,16 +80,34 @@ bool ListRowsModel::Sync(std::vector<std::vector<Text>> rows, bool cleared) {
   return false;
 }
 
-void ListRowsModel::SetRowPicture(int row, const Bytes& bytes, qreal devicePixelRatio) {
-  if (!posters_ || row < 0 || row >= static_cast<int>(rows_.size())) return;
-  Row& r = rows_[row];
-  std::size_t key = std::hash<Bytes>{}(bytes) ^ bytes.size();
-  if (r.pictureSet && r.pictureKey == key) return;
-  r.pictureKey = key;
-  r.pictureSet = true;
-  r.poster = bytes.empty() ? placeholder_
-                           : PosterPixmap(bytes, QSize(kPosterWidth, kPosterHeight), devicePixelRatio);
+void ListRowsModel::SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio) {
+  if (!decoder_ || row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const std::uint64_t ticket = ++lastTicket_;
+  rows_[row].pictureTicket = ticket;
+  if (bytes.empty()) {
+    PlacePoster(row, ticket, QImage());
+    return;
+  }
+  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio,
+                         ListBackground(def_)};
+  decoder_->Decode(std::move(request), this,
+                   [this, row, ticket](QImage image) { PlacePoster(row, ticket, image); });
+}
+
+void ListRowsModel::PlacePoster(int row, std::uint64_t ticket, const QImage& image) {
+  if (row >= static_cast<int>(rows_.size()) || rows_[row].pictureTicket != ticket) return;
+  rows_[row].poster = image.isNull() ? placeholder_ : QPixmap::fromImage(image);
   emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+}
+
+qint64 ListRowsModel::PosterBytes() const {
+  std::set<qint64> counted;
+  qint64 bytes = 0;
+  for (const Row& r : rows_) {
+    if (r.poster.isNull() || !counted.insert(r.poster.cacheKey()).second) continue;
+    bytes += qint64(r.poster.width()) * r.poster.height() * r.poster.depth() / 8;
+  }
+  return bytes;
 }
 
 QPixmap ListRowsModel::Poster(int row) const {
@@ -109,7 +131,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return column < static_cast<int>(row.shown.size()) ? row.shown[column] : QString();
     case Qt::DecorationRole:
-      if (posters_ && column == 0) {
+      if (decoder_ && column == 0) {
         // The same picture when selected: the style would tint it otherwise.
         QIcon icon;
         icon.addPixmap(row.poster, QIcon::Normal);
@@ -126,7 +148,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(def_.columns[column].centred ? Qt::AlignCenter
                                                               : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::SizeHintRole:
-      if (posters_) return QSize(def_.columns[column].width, kPosterHeight + 6);
+      if (decoder_) return QSize(def_.columns[column].width, kPosterHeight + 6);
       return {};
     default:
       return {};
@@ -145,7 +167,7 @@ QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 // ---- ListView ---------------------------------------------------------------------
 
-ListView::ListView(const ControlDef& def, bool posters, QWidget* parent)
+ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* parent)
     : QTreeView(parent), def_(def), rows_(new ListRowsModel(def, posters, this)) {
   setModel(rows_);
   setRootIsDecorated(false);
@@ -157,7 +179,7 @@ ListView::ListView(const ControlDef& def, bool posters, QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideRight);
-  setWordWrap(posters);
+  setWordWrap(posters != nullptr);
   setFrameShape(QFrame::NoFrame);
   setFont(ControlFont(def.fontPx, def.bold));
   if (posters) setIconSize(QSize(kPosterWidth, kPosterHeight));

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTreeView>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,25 +16,33 @@
 
 namespace yz {
 
+class PictureDecoder;
+
 inline constexpr int kPosterWidth = 90;
 inline constexpr int kPosterHeight = 120;
 
-// The rows as the view last saw them in the control layer.
+// The rows as the view last saw them in the control layer. A row keeps its
+// poster only as the picture shown, never as the bytes it came from.
 class ListRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  ListRowsModel(const ControlDef& def, bool posters, QObject* parent = nullptr);
+  // `posters` decodes the rows' posters; null for a list without posters.
+  ListRowsModel(const ControlDef& def, PictureDecoder* posters, QObject* parent = nullptr);
 
   // Brings the shown rows in line with `rows`: appended rows are inserted and
   // changed rows repainted; a clear (or fewer rows) resets the whole list.
   // Returns true when it reset.
   bool Sync(std::vector<std::vector<Text>> rows, bool cleared);
-  // Decodes a row's poster once per distinct picture; the placeholder stands
-  // in for missing or undecodable bytes.
-  void SetRowPicture(int row, const Bytes& bytes, qreal devicePixelRatio);
-  bool HasPosters() const { return posters_; }
+  // Shows `bytes` as the row's poster once decoded off the window thread,
+  // over the list's background; the placeholder stands in until then and
+  // for missing or undecodable bytes. A newer picture for the row, or a
+  // reset, drops a decode still running.
+  void SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio);
+  bool HasPosters() const { return decoder_ != nullptr; }
   int Resets() const { return resets_; }
   QPixmap Poster(int row) const;
+  // Bytes of the pictures the rows hold (the shared placeholder once).
+  qint64 PosterBytes() const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,22 +54,24 @@ class ListRowsModel : public QAbstractTableModel {
     std::vector<Text> cells;
     std::vector<QString> shown;
     QPixmap poster;
-    std::size_t pictureKey = 0;
-    bool pictureSet = false;
+    std::uint64_t pictureTicket = 0;  // the decode whose result the row awaits
   };
   Row MakeRow(std::vector<Text> cells) const;
+  void PlacePoster(int row, std::uint64_t ticket, const QImage& image);
 
   const ControlDef& def_;
-  bool posters_;
+  PictureDecoder* decoder_;
   std::vector<Row> rows_;
   QPixmap placeholder_;
+  std::uint64_t lastTicket_ = 0;  // never reused, so a reset row awaits nothing
   int resets_ = 0;
 };
 
 class ListView : public QTreeView {
   Q_OBJECT
  public:
-  ListView(const ControlDef& def, bool posters, QWidget* parent = nullptr);
+  // `posters` as for ListRowsModel.
+  ListView(const ControlDef& def, PictureDecoder* posters, QWidget* parent = nullptr);
   ListRowsModel* Rows() const { return rows_; }
   const std::string& Name() const { return def_.name; }
   // Shows the control layer's selected row; raises nothing.

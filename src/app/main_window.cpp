@@ -9,6 +9,7 @@
 
 #include "app/control_widgets.h"
 #include "app/list_view.h"
+#include "app/picture_decoder.h"
 #include "app/qt_text.h"
 #include "app/window_style.h"
 
@@ -64,7 +65,10 @@ QLabel* MakeLabel(const ControlDef& def, QWidget* parent) {
 
 MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowHandlers> handlers,
                        QWidget* parent)
-    : QWidget(parent), ui_(std::move(ui)), handlers_(std::move(handlers)) {
+    : QWidget(parent),
+      ui_(std::move(ui)),
+      handlers_(std::move(handlers)),
+      pictures_(new PictureDecoder(2, DecodeLimits{}, this)) {
   const WindowDef& def = MainWindowDef();
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("影舟"));
@@ -112,7 +116,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
       }
       if (def.name == "图片框2") return new LogoView(parent);
       if (IsSpinner(def.name)) return new SpinnerView(parent);
-      return new PictureView(parent);
+      return new PictureView(pictures_, parent);
     }
     case ControlKind::TransparentLabel:
     case ControlKind::Label:
@@ -126,7 +130,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
     case ControlKind::PictureButton:
       return new GlyphButton(GlyphFor(def.name), parent);
     case ControlKind::ListView:
-      return new ListView(def, def.name == "超级列表框1", parent);
+      return new ListView(def, def.name == "超级列表框1" ? pictures_ : nullptr, parent);
     case ControlKind::HyperlinkLabel: {
       auto* link = new LinkLabel(parent);
       link->setFont(ControlFont(def.fontPx, def.bold));
@@ -327,14 +331,22 @@ void MainWindow::ApplyText(const ControlDef& def, QWidget* w) {
 
 void MainWindow::ApplyRows(const std::string& name, ListView* list, const PendingChanges& changes) {
   ListRowsModel* rows = list->Rows();
+  // The load the rows below belong to: a picture is taken only from it, and a
+  // newer load's pictures wait for the reset its clear brings.
+  const ListLoad shown = ui_->JoinLoad(name);
   bool reset = false;
   if (changes.rows || changes.cleared) reset = rows->Sync(ui_->Rows(name), changes.cleared);
   if (rows->HasPosters()) {
     const qreal dpr = list->devicePixelRatioF();
+    auto takePicture = [&](int r) {
+      if (std::optional<Bytes> bytes = ui_->TakeRowPicture(shown, r)) {
+        rows->SetRowPicture(r, std::move(*bytes), dpr);
+      }
+    };
     if (reset) {
-      for (int r = 0; r < rows->rowCount(); ++r) rows->SetRowPicture(r, ui_->RowPicture(name, r), dpr);
+      for (int r = 0; r < rows->rowCount(); ++r) takePicture(r);
     } else {
-      for (int r : changes.pictureRows) rows->SetRowPicture(r, ui_->RowPicture(name, r), dpr);
+      for (int r : changes.pictureRows) takePicture(r);
     }
   }
   if (reset || changes.selection) list->ShowSelectedRow(ui_->SelectedRow(name));

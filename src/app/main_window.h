@@ -20,6 +20,7 @@ namespace yz {
 
 class ListView;
 class PagedControl;
+class PictureDecoder;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -37,6 +38,8 @@ class MainWindow : public QWidget {
   // flush.
   void FlushNow();
   const ChangeQueue& Changes() const { return *queue_; }
+  // Decodes the window's pictures off its thread.
+  const PictureDecoder& Pictures() const { return *pictures_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +68,7 @@ class MainWindow : public QWidget {
   std::shared_ptr<ControlModel> ui_;
   std::shared_ptr<WindowHandlers> handlers_;
   std::shared_ptr<ChangeQueue> queue_;
+  PictureDecoder* pictures_;  // a child, destroyed before the widgets it serves
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QAction*> actions_;
   QMenu* menu_ = nullptr;

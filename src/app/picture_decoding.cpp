@@ -1,31 +1,94 @@
 #include "app/picture_decoding.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace yz {
+#include <time.h>
 
-QImage DecodePicture(const Bytes& bytes, QSize scaledTo) {
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "app/jpeg_scans.h"
+
+namespace yz {
+namespace {
+
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The picture's bytes as a device that stops giving data once the decoding
+// thread has used up its budget or the decode is cancelled. Decoders read as
+// they go, so a decode that would run long ends at its next read. Reads are
+// handed out in small pieces to keep the checks close together.
+class BudgetedBytes : public QIODevice {
+ public:
+  BudgetedBytes(std::string_view bytes, const DecodeLimits& limits)
+      : bytes_(bytes), limits_(limits), deadline_(ThreadCpuTime() + limits.budget) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool Stopped() const { return stopped_; }
+  qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (!stopped_) {
+      stopped_ = ThreadCpuTime() > deadline_ ||
+                 (limits_.cancelled && limits_.cancelled->load(std::memory_order_relaxed));
+    }
+    if (stopped_) return -1;
+    const qint64 at = pos();
+    const qint64 n = std::clamp<qint64>(size() - at, 0, std::min<qint64>(maxSize, kPiece));
+    if (n > 0) std::memcpy(data, bytes_.data() + at, static_cast<std::size_t>(n));
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  static constexpr qint64 kPiece = 1024;
+  std::string_view bytes_;
+  const DecodeLimits& limits_;
+  std::chrono::nanoseconds deadline_;
+  bool stopped_ = false;
+};
+
+bool IsJpeg(const Bytes& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xD8'; }
+
+}  // namespace
+
+QImage DecodePicture(const Bytes& bytes, QSize scaledTo, const DecodeLimits& limits) {
   if (bytes.empty()) return {};
-  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  if (IsJpeg(bytes) && CountJpegScans(bytes, limits.maxJpegScans) > limits.maxJpegScans) return {};
+  BudgetedBytes device(bytes, limits);
+  QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
   QSize size = reader.size();
   if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
   if (scaledTo.isValid() && !scaledTo.isEmpty()) reader.setScaledSize(scaledTo);
   QImage image = reader.read();
-  if (image.isNull()) return {};
+  if (image.isNull() || device.Stopped()) return {};
   if (scaledTo.isValid() && !scaledTo.isEmpty() && image.size() != scaledTo) {
     image = image.scaled(scaledTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   return image;
+}
+
+QImage OverBackground(QImage image, const QColor& background) {
+  if (image.isNull() || !image.hasAlphaChannel()) return image;
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.setDevicePixelRatio(image.devicePixelRatio());
+  flat.fill(background);
+  QPainter p(&flat);
+  p.drawImage(QPoint(0, 0), image);
+  p.end();
+  return flat;
 }
 
 QPixmap PlaceholderPicture(QSize size, qreal devicePixelRatio) {
@@ -56,14 +119,6 @@ QPixmap PlaceholderPicture(QSize size, qreal devicePixelRatio) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x5C, 0x60, 0x6B));
   p.drawPath(play);
-  return pixmap;
-}
-
-QPixmap PosterPixmap(const Bytes& bytes, QSize size, qreal devicePixelRatio) {
-  QImage image = DecodePicture(bytes, size * devicePixelRatio);
-  if (image.isNull()) return PlaceholderPicture(size, devicePixelRatio);
-  QPixmap pixmap = QPixmap::fromImage(std::move(image));
-  pixmap.setDevicePixelRatio(devicePixelRatio);
   return pixmap;
 }
 

@@ -1,10 +1,15 @@
 // Pictures from bytes that came off the network: decoded with a bounded
-// amount of memory, never throwing; what is no picture stays a null image.
+// amount of memory and work, never throwing; what is no picture stays a null
+// image.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+
+#include <atomic>
+#include <chrono>
 
 #include "text/text.h"
 
@@ -14,15 +19,27 @@ namespace yz {
 // refused before any pixel is allocated.
 inline constexpr qint64 kMaxPicturePixels = 4096LL * 4096LL;
 
+// The work one decode may do.
+struct DecodeLimits {
+  // More scans than this and a JPEG is refused unread: each scan is a pass
+  // over every coefficient of the picture.
+  int maxJpegScans = 500;
+  // Processor time of the decoding thread; a decode that runs past it gives
+  // no picture. A poster takes a few milliseconds at the size it is shown.
+  std::chrono::milliseconds budget{1000};
+  // When set and true, decoding stops at its next read and gives no picture.
+  const std::atomic<bool>* cancelled = nullptr;
+};
+
 // The first frame of `bytes`, stretched to `scaledTo` when it is valid; a
-// null image when the bytes are no picture or too large.
-QImage DecodePicture(const Bytes& bytes, QSize scaledTo = QSize());
+// null image when the bytes are no picture, too large, or cost more than
+// `limits` allow.
+QImage DecodePicture(const Bytes& bytes, QSize scaledTo = QSize(), const DecodeLimits& limits = {});
+
+// `image` laid over `background`: transparent areas take its colour.
+QImage OverBackground(QImage image, const QColor& background);
 
 // A neutral picture for rows whose poster is missing or undecodable.
 QPixmap PlaceholderPicture(QSize size, qreal devicePixelRatio = 1.0);
-
-// `bytes` as a poster of `size` (logical pixels) at `devicePixelRatio`, or
-// the placeholder.
-QPixmap PosterPixmap(const Bytes& bytes, QSize size, qreal devicePixelRatio = 1.0);
 
 }  // namespace yz

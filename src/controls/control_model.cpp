@@ -77,6 +77,7 @@ void ControlModel::SetRowPicture(const std::string& list, int row, const Bytes& 
     Control* c = Find(list);
     if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) return;
     c->rows[row].picture = picture;
+    c->rows[row].pictureWaiting = true;
   }
   Notify({ChangeKind::RowPicture, list, row});
 }
@@ -206,9 +207,24 @@ bool ControlModel::SetRowPicture(const ListLoad& load, int row, const Bytes& pic
     if (!c || c->generation != load.generation) return false;
     if (row < 0 || row >= static_cast<int>(c->rows.size())) return true;
     c->rows[row].picture = picture;
+    c->rows[row].pictureWaiting = true;
   }
   Notify({ChangeKind::RowPicture, load.list, row});
   return true;
+}
+
+std::optional<Bytes> ControlModel::TakeRowPicture(const ListLoad& load, int row) {
+  std::lock_guard lock(mutex_);
+  Control* c = Find(load.list);
+  if (!c || c->generation != load.generation || row < 0 ||
+      row >= static_cast<int>(c->rows.size()) || !c->rows[row].pictureWaiting) {
+    return std::nullopt;
+  }
+  Row& r = c->rows[row];
+  r.pictureWaiting = false;
+  Bytes taken = std::move(r.picture);
+  r.picture = Bytes();
+  return taken;
 }
 
 // ---- texts, colours, pictures --------------------------------------------------

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ class ControlModel {
   int AppendRow(const ListLoad& load);
   bool SetCell(const ListLoad& load, int row, int column, const Text& text);
   bool SetRowPicture(const ListLoad& load, int row, const Bytes& picture);
+  // Moves out the picture written to the row since the last take, for a view
+  // that keeps only its decoded form; the row then holds no bytes. Nothing
+  // when there is none or the load is superseded.
+  std::optional<Bytes> TakeRowPicture(const ListLoad& load, int row);
 
   // ---- texts, colours, pictures ----
   void SetText(const std::string& control, const Text& text);
@@ -122,6 +127,7 @@ class ControlModel {
   struct Row {
     std::vector<Text> cells;
     Bytes picture;
+    bool pictureWaiting = false;  // written and not taken yet
   };
   struct Control {
     ControlKind kind{};

@@ -183,10 +183,10 @@ TEST_F(WindowTest, ListsWrittenFromSeveralThreadsEndAsTheModel) {
   for (int r = 0; r < results->model()->rowCount(); ++r) {
     QPixmap poster = results->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(90, 120));
     QColor c = CentreColour(poster);
-    Bytes own = ui().RowPicture("超级列表框1", r);
-    if (own == pictures[0]) {
+    // Row r got pictures[r % 3] from whichever load wrote it.
+    if (r % pictures.size() == 0) {
       EXPECT_GT(c.red(), 200) << r;
-    } else if (own == pictures[1]) {
+    } else if (r % pictures.size() == 1) {
       EXPECT_GT(c.green(), 200) << r;
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/picture_decoder.h"
 #include "core/shell.h"
 #include "app/window_handlers.h"
 
@@ -82,9 +83,12 @@ class WindowTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  // Applies what the model changed through the queued path, as workers see it.
+  // Applies what the model changed through the queued path, as workers see
+  // it, and places the pictures that decode meanwhile.
   void Settle() {
-    ProcessUntil([this] { return !window_->Changes().FlushPending(); });
+    ProcessUntil([this] {
+      return !window_->Changes().FlushPending() && window_->Pictures().Pending() == 0;
+    });
   }
 
   Context ctx_;
