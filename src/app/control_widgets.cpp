@@ -20,7 +20,7 @@ void PictureView::SetPictureBytes(Bytes bytes) {
   decoding_ = !bytes.empty();
   if (!decoding_) return;
   // Decoded once at the size shown: a large picture costs no more than a small one.
-  PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), QColor()};
+  PictureRequest request{std::move(bytes), size(), devicePixelRatioF()};
   decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
     if (ticket != ticket_) return;
     decoding_ = false;

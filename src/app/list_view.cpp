@@ -16,6 +16,8 @@ namespace {
 // Lists whose column captions are worth showing as a header.
 bool ShowsHeader(const ControlDef& def) { return def.name == "超级列表框2"; }
 
+const QColor kSelectedRowBackground(0x46, 0x4A, 0x56);
+
 QColor ListBackground(const ControlDef& def) {
   return Rgb(def.background == kNoColour ? 0x2B2D33 : def.background);
 }
@@ -27,11 +29,11 @@ QString ListStyle(const ControlDef& def) {
              "QTreeView { background: %1; color: %2; border: none; outline: 0; }"
              "QTreeView::item { padding: 0 2px; }"
              "QTreeView::item:hover { background: rgba(255,255,255,14); }"
-             "QTreeView::item:selected { background: #464A56; color: %3; }"
+             "QTreeView::item:selected { background: %4; color: %3; }"
              "QHeaderView { background: %1; border: none; }"
              "QHeaderView::section { background: %1; color: %2; border: none;"
              " border-bottom: 1px solid #3A3D46; padding: 2px; }")
-      .arg(back.name(), ink.name(), ink.lighter(125).name());
+      .arg(back.name(), ink.name(), ink.lighter(125).name(), kSelectedRowBackground.name());
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ ListRowsModel::Row ListRowsModel::MakeRow(std::vector<Text> cells) const {
   row.shown.reserve(cells.size());
   for (const Text& c : cells) row.shown.push_back(DisplayText(c));
   row.cells = std::move(cells);
-  row.poster = placeholder_;
+  row.poster = row.selectedPoster = placeholder_;
   return row;
 }
 
@@ -67,6 +69,7 @@ bool ListRowsModel::Sync(std::vector<std::vector<Text>> rows, bool cleared) {
     if (rows_[i].cells == rows[i]) continue;
     Row fresh = MakeRow(std::move(rows[i]));
     fresh.poster = std::move(rows_[i].poster);
+    fresh.selectedPoster = std::move(rows_[i].selectedPoster);
     fresh.pictureTicket = rows_[i].pictureTicket;
     rows_[i] = std::move(fresh);
     emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), columns - 1));
@@ -88,15 +91,23 @@ void ListRowsModel::SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio) 
     PlacePoster(row, ticket, QImage());
     return;
   }
-  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio,
-                         ListBackground(def_)};
+  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio};
   decoder_->Decode(std::move(request), this,
                    [this, row, ticket](QImage image) { PlacePoster(row, ticket, image); });
 }
 
 void ListRowsModel::PlacePoster(int row, std::uint64_t ticket, const QImage& image) {
   if (row >= static_cast<int>(rows_.size()) || rows_[row].pictureTicket != ticket) return;
-  rows_[row].poster = image.isNull() ? placeholder_ : QPixmap::fromImage(image);
+  Row& r = rows_[row];
+  if (image.isNull()) {
+    r.poster = r.selectedPoster = placeholder_;
+  } else {
+    // Transparent areas show the row's background, selected or not.
+    r.poster = QPixmap::fromImage(OverBackground(image, ListBackground(def_)));
+    r.selectedPoster = image.hasAlphaChannel()
+                           ? QPixmap::fromImage(OverBackground(image, kSelectedRowBackground))
+                           : r.poster;
+  }
   emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
 }
 
@@ -104,8 +115,10 @@ qint64 ListRowsModel::PosterBytes() const {
   std::set<qint64> counted;
   qint64 bytes = 0;
   for (const Row& r : rows_) {
-    if (r.poster.isNull() || !counted.insert(r.poster.cacheKey()).second) continue;
-    bytes += qint64(r.poster.width()) * r.poster.height() * r.poster.depth() / 8;
+    for (const QPixmap* p : {&r.poster, &r.selectedPoster}) {
+      if (p->isNull() || !counted.insert(p->cacheKey()).second) continue;
+      bytes += qint64(p->width()) * p->height() * p->depth() / 8;
+    }
   }
   return bytes;
 }
@@ -135,7 +148,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
         // The same picture when selected: the style would tint it otherwise.
         QIcon icon;
         icon.addPixmap(row.poster, QIcon::Normal);
-        icon.addPixmap(row.poster, QIcon::Selected);
+        icon.addPixmap(row.selectedPoster, QIcon::Selected);
         return icon;
       }
       return {};

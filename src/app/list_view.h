@@ -34,7 +34,7 @@ class ListRowsModel : public QAbstractTableModel {
   // Returns true when it reset.
   bool Sync(std::vector<std::vector<Text>> rows, bool cleared);
   // Shows `bytes` as the row's poster once decoded off the window thread,
-  // over the list's background; the placeholder stands in until then and
+  // over the row's background; the placeholder stands in until then and
   // for missing or undecodable bytes. A newer picture for the row, or a
   // reset, drops a decode still running.
   void SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio);
@@ -54,6 +54,7 @@ class ListRowsModel : public QAbstractTableModel {
     std::vector<Text> cells;
     std::vector<QString> shown;
     QPixmap poster;
+    QPixmap selectedPoster;  // the same unless the poster has transparent areas
     std::uint64_t pictureTicket = 0;  // the decode whose result the row awaits
   };
   Row MakeRow(std::vector<Text> cells) const;

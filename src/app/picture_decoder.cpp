@@ -38,9 +38,7 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
 
 QImage PictureDecoder::Make(const PictureRequest& request) const {
   QImage image = DecodePicture(request.bytes, request.size * request.devicePixelRatio, limits_);
-  if (image.isNull()) return image;
-  if (request.background.isValid()) image = OverBackground(std::move(image), request.background);
-  image.setDevicePixelRatio(request.devicePixelRatio);
+  if (!image.isNull()) image.setDevicePixelRatio(request.devicePixelRatio);
   return image;
 }
 

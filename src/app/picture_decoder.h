@@ -4,7 +4,6 @@
 // that has asked for a newer picture since, never sees it.
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -24,7 +23,6 @@ struct PictureRequest {
   Bytes bytes;
   QSize size;  // logical pixels
   qreal devicePixelRatio = 1.0;
-  QColor background;  // transparent areas take this colour; none when invalid
 };
 
 class PictureDecoder : public QObject {

@@ -51,7 +51,7 @@ class BudgetedBytes : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  static constexpr qint64 kPiece = 1024;
+  static constexpr qint64 kPiece = 256;
   std::string_view bytes_;
   const DecodeLimits& limits_;
   std::chrono::nanoseconds deadline_;

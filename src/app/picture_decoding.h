@@ -25,8 +25,9 @@ struct DecodeLimits {
   // over every coefficient of the picture.
   int maxJpegScans = 500;
   // Processor time of the decoding thread; a decode that runs past it gives
-  // no picture. A poster takes a few milliseconds at the size it is shown.
-  std::chrono::milliseconds budget{1000};
+  // no picture. A poster takes a few milliseconds at the size it is shown, a
+  // progressive picture of the largest size allowed about a hundred.
+  std::chrono::milliseconds budget{500};
   // When set and true, decoding stops at its next read and gives no picture.
   const std::atomic<bool>* cancelled = nullptr;
 };

@@ -2,7 +2,6 @@
 // and how the window shows them.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QIcon>
 #include <QImage>
 
@@ -13,24 +12,11 @@
 #include "app/list_view.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
+#include "test_pictures.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
 namespace {
-
-Bytes Encoded(const QImage& image, const char* format) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
-}
-
-Bytes Solid(QColor colour, const char* format = "PNG", QSize size = QSize(60, 80)) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return Encoded(image, format);
-}
 
 // A BMP header that claims 30000 x 30000 pixels, followed by a few bytes.
 Bytes BmpBomb() {

@@ -1,0 +1,303 @@
+// Pictures are decoded off the window thread with a bound on their work:
+// scan bombs and decodes past their budget end in the placeholder while the
+// window keeps serving events, a superseded row or panel drops a late
+// picture, rows keep no poster bytes, and transparent posters lie over the
+// row's background.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+
+#include "app/control_widgets.h"
+#include "app/jpeg_scans.h"
+#include "app/list_view.h"
+#include "app/picture_decoder.h"
+#include "app/picture_decoding.h"
+#include "app/qt_text.h"
+#include "test_pictures.h"
+#include "window_fixture.h"
+
+namespace yz::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kResults = "超级列表框1";
+const std::string kPanelPicture = "图片框_图片";
+
+// More scans than any decode may take: refused by counting alone.
+const Bytes& ScanBomb() {
+  static const Bytes bomb = WithLastScanRepeated(ProgressiveJpeg(QSize(1000, 1000)), 20000);
+  return bomb;
+}
+
+// Few enough scans to be decoded, each a pass over 16 million pixels:
+// seconds of work, cut short by the decode budget.
+const Bytes& SlowJpeg() {
+  static const Bytes slow = WithLastScanRepeated(ProgressiveJpeg(QSize(4000, 4000)), 490);
+  return slow;
+}
+
+// Within every limit, and still a hundred times the work of a small poster.
+const Bytes& SluggishJpeg() {
+  static const Bytes sluggish = ProgressiveJpeg(QSize(3000, 4000));
+  return sluggish;
+}
+
+QPixmap RowPoster(MainWindow& window, int row, QIcon::Mode mode = QIcon::Normal) {
+  return window.List(kResults)->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(
+      QSize(kPosterWidth, kPosterHeight), mode);
+}
+
+QColor Centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+QColor ResultsBackground() { return Rgb(FindControlDef(kResults)->background); }
+
+qint64 ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  qint64 pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// ---- counting scans -------------------------------------------------------------
+
+TEST(JpegScans, CountsStartOfScanMarkersOnly) {
+  const Bytes baseline = Solid(Qt::red, "JPEG");
+  const Bytes progressive = ProgressiveJpeg(QSize(64, 64));
+  // Entropy-coded data holds stuffed 0xFF 0x00 and restart markers, which
+  // are no segments; a 0xDA after them is data.
+  const Bytes handmade = Bytes("\xFF\xD8", 2) + Bytes("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) +
+                         Bytes("\x12\xFF\x00\xDA\xFF\xD0\xDA\x56", 8) +
+                         Bytes("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x77", 11) + "\xFF\xD9";
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int stopAfter;
+    int scans;
+  } cases[] = {
+      {"baseline", baseline, 500, 1},
+      {"progressive", progressive, 500, Occurrences(progressive, "\xFF\xDA")},
+      {"progressive, counting stopped", progressive, 2, 3},
+      {"last scan repeated 600 times", WithLastScanRepeated(progressive, 600), 500, 501},
+      {"cut inside the second scan", progressive.substr(0, progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2) + 6), 500, 2},
+      {"restart markers and stuffing", handmade, 500, 2},
+      {"no JPEG", Solid(Qt::red), 500, 0},
+      {"signature only", Bytes("\xFF\xD8", 2), 500, 0},
+      {"segment length below 2", Bytes("\xFF\xD8\xFF\xE0\x00\x01\xFF\xDA\x00\x08", 10), 500, 0},
+      {"segment running past the end", Bytes("\xFF\xD8\xFF\xE0\xFF\xFF\x00", 7), 500, 0},
+  };
+  EXPECT_GT(Occurrences(progressive, "\xFF\xDA"), 3);
+  for (const auto& c : cases) EXPECT_EQ(CountJpegScans(c.bytes, c.stopAfter), c.scans) << c.name;
+}
+
+// ---- the work of one decode -----------------------------------------------------
+
+TEST(DecodeLimits, CostlyPicturesGiveNothingInBoundedTime) {
+  std::atomic<bool> cancelled{true};
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    DecodeLimits limits;
+  } refused[] = {
+      {"more scans than allowed", ScanBomb(), {}},
+      {"past the budget", SlowJpeg(), {500, 150ms, nullptr}},
+      {"fewer scans allowed than the picture has", ProgressiveJpeg(QSize(64, 64)), {3, 1000ms, nullptr}},
+      {"cancelled", SlowJpeg(), {500, 10000ms, &cancelled}},
+  };
+  for (const auto& c : refused) {
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(DecodePicture(c.bytes, QSize(90, 120), c.limits).isNull()) << c.name;
+    EXPECT_LT(timer.elapsed(), 3000) << c.name;
+  }
+  // Within the limits the same kinds of picture decode.
+  const QImage progressive = DecodePicture(ProgressiveJpeg(QSize(600, 800)), QSize(90, 120));
+  ASSERT_EQ(progressive.size(), QSize(90, 120));
+  EXPECT_TRUE(Near(Centre(progressive), Qt::green));
+  EXPECT_FALSE(DecodePicture(WithLastScanRepeated(ProgressiveJpeg(QSize(64, 64)), 20), QSize(90, 120)).isNull());
+}
+
+TEST(DecodeLimits, TransparentAreasTakeTheBackground) {
+  QImage half(QSize(40, 40), QImage::Format_ARGB32);
+  half.fill(Qt::transparent);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 20; x < 40; ++x) half.setPixelColor(x, y, Qt::blue);
+  const QImage flat = OverBackground(half, QColor(0x12, 0x34, 0x56));
+  EXPECT_FALSE(flat.hasAlphaChannel());
+  EXPECT_EQ(flat.pixelColor(5, 20), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(flat.pixelColor(30, 20), QColor(Qt::blue));
+}
+
+// ---- the window -----------------------------------------------------------------
+
+// Posts a zero-time timer behind whatever is queued (the flush of the model's
+// changes first) and serves events until it runs: how long the window thread
+// took to reach it, and whether pictures were still decoding then.
+struct Served {
+  qint64 ms = -1;
+  bool whileDecoding = false;
+};
+Served ServeOneEvent(const MainWindow& window) {
+  Served served;
+  QElapsedTimer timer;
+  timer.start();
+  QTimer::singleShot(0, [&] {
+    served.ms = timer.elapsed();
+    served.whileDecoding = window.Pictures().Pending() > 0;
+  });
+  ProcessUntil([&] { return served.ms >= 0; }, 60000);
+  return served;
+}
+
+TEST_F(WindowTest, CostlyPostersLeaveTheWindowThreadFreeAndEndAsThePlaceholder) {
+  const QImage placeholder = PlaceholderPicture(QSize(90, 120), window_->List(kResults)->devicePixelRatioF()).toImage();
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    bool decodesForLong;
+  } cases[] = {{"20,000 scans", ScanBomb(), false}, {"450 scans over 12 megapixels", SlowJpeg(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListLoad load = ui().BeginLoad(kResults);
+    const int row = ui().AppendRow(load);
+    ui().SetRowPicture(load, row, c.bytes);
+    ASSERT_TRUE(window_->Changes().FlushPending());
+    const Served served = ServeOneEvent(*window_);  // behind the flush that hands the picture over
+    EXPECT_LT(served.ms, 500);
+    if (c.decodesForLong) {
+      EXPECT_TRUE(served.whileDecoding);
+    }
+    // The decode ends at its budget of processor time (the full decode would
+    // take seconds of it).
+    ASSERT_TRUE(ProcessUntil([&] { return window_->Pictures().Pending() == 0; }, 20000));
+    EXPECT_EQ(RowPoster(*window_, row).toImage(), placeholder);
+  }
+}
+
+TEST_F(WindowTest, SupersededRowsAndPanelsDropLatePictures) {
+  // The sluggish picture is handed over first and comes back last; only the
+  // red one, asked for later, may show.
+  const Bytes red = Solid(Qt::red);
+  const struct {
+    const char* name;
+    std::function<void(const Bytes&)> show;
+  } cases[] = {
+      {"a newer load of the list",
+       [&](const Bytes& bytes) {
+         ListLoad load = ui().BeginLoad(kResults);
+         ui().SetRowPicture(load, ui().AppendRow(load), bytes);
+       }},
+      {"a newer picture for the same row",
+       [&](const Bytes& bytes) {
+         if (ui().RowCount(kResults) == 0) ui().AppendRow(kResults);
+         ui().SetRowPicture(kResults, 0, bytes);
+       }},
+      {"a newer picture for the panel", [&](const Bytes& bytes) { ui().SetPicture(kPanelPicture, bytes); }},
+  };
+  auto* panel = Widget<PictureView>(kPanelPicture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().DeleteAllRows(kResults);
+    c.show(SluggishJpeg());
+    window_->FlushNow();
+    EXPECT_GT(window_->Pictures().Pending(), 0);
+    c.show(red);
+    Settle();
+    const QImage shown = std::string(c.name).find("panel") != std::string::npos
+                             ? panel->grab().toImage()
+                             : RowPoster(*window_, 0).toImage();
+    EXPECT_TRUE(Near(Centre(shown), Qt::red)) << Centre(shown).name().toStdString();
+  }
+}
+
+TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
+  // A poster of 8 times the size shown, padded to 1 MiB as a generous server
+  // would send it.
+  Bytes poster = Solid(Qt::green, "JPEG", QSize(8 * kPosterWidth, 8 * kPosterHeight));
+  poster.resize(1 << 20, '\0');
+  constexpr int kRows = 2000;
+  const qint64 before = ResidentBytes();
+  ListLoad load = ui().BeginLoad(kResults);
+  qint64 peakHeld = 0;
+  for (int r = 0; r < kRows; ++r) {
+    const int row = ui().AppendRow(load);
+    ui().SetCell(load, row, 1, "title " + std::to_string(r));
+    ui().SetRowPicture(load, row, poster);
+    // The posters trickle in while the window runs, as they do from a server.
+    if (r % 50 == 49) {
+      qint64 held = 0;
+      for (int i = 0; i <= row; ++i) held += static_cast<qint64>(ui().RowPicture(kResults, i).size());
+      peakHeld = std::max(peakHeld, held);
+      QCoreApplication::processEvents();
+    }
+  }
+  Settle();
+  ListRowsModel* rows = window_->List(kResults)->Rows();
+  ASSERT_EQ(rows->rowCount(), kRows);
+  EXPECT_TRUE(Near(Centre(rows->Poster(kRows - 1).toImage()), Qt::green));
+
+  // Once shown, a row holds its picture at the size shown and no bytes.
+  qint64 modelBytes = 0;
+  for (int r = 0; r < kRows; ++r) modelBytes += static_cast<qint64>(ui().RowPicture(kResults, r).size());
+  EXPECT_EQ(modelBytes, 0);
+  const qreal dpr = window_->List(kResults)->devicePixelRatioF();
+  const qint64 perRow = qint64(kPosterWidth * dpr) * qint64(kPosterHeight * dpr) * 4;
+  EXPECT_LE(rows->PosterBytes(), kRows * perRow + perRow);  // and the placeholder
+  // The budget: the pictures shown, plus 64 MiB for texts, the view and the
+  // posters in flight; 2000 raw posters alone would take 2 GiB.
+  const qint64 budget = kRows * perRow + (64LL << 20);
+  EXPECT_LE(peakHeld, 50LL << 20) << "the window takes the bytes of each burst";
+  EXPECT_LT(ResidentBytes() - before, budget) << "resident growth";
+  std::printf("2000 rows: resident +%lld MiB, view pictures %lld MiB, model bytes %lld, peak waiting %lld MiB\n",
+              (ResidentBytes() - before) >> 20, rows->PosterBytes() >> 20, modelBytes, peakHeld >> 20);
+}
+
+TEST_F(WindowTest, TransparentPostersLieOverTheRowBackground) {
+  // Left half transparent, right half blue: once as true alpha, once as a
+  // palette entry marked transparent.
+  QImage alpha(QSize(60, 80), QImage::Format_ARGB32);
+  alpha.fill(Qt::transparent);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 30; x < 60; ++x) alpha.setPixelColor(x, y, Qt::blue);
+  QImage indexed = alpha.convertToFormat(QImage::Format_Indexed8);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {{"PNG with alpha", Encoded(alpha, "PNG")}, {"PNG with a transparent palette entry", Encoded(indexed, "PNG")}};
+  const QColor background = ResultsBackground();
+  ListView* list = window_->List(kResults);
+  ListLoad load = ui().BeginLoad(kResults);
+  for (const auto& c : cases) ui().SetRowPicture(load, ui().AppendRow(load), c.bytes);
+  Settle();
+  ui().SetSelectedRow(kResults, 1);
+  Settle();
+  const QImage screen = list->viewport()->grab().toImage();
+  const QColor rowBackground[] = {background, QColor(0x46, 0x4A, 0x56)};  // row 1 is selected
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(cases[r].name);
+    for (const auto& [mode, under] : {std::pair{QIcon::Normal, background},
+                                      std::pair{QIcon::Selected, rowBackground[1]}}) {
+      const QImage poster = RowPoster(*window_, r, mode).toImage();
+      EXPECT_FALSE(poster.hasAlphaChannel());
+      EXPECT_EQ(poster.pixelColor(10, 60), under);
+      EXPECT_TRUE(Near(poster.pixelColor(80, 60), Qt::blue));
+    }
+    // On screen: the poster's transparent half shows the row's background.
+    const QRect cell = list->visualRect(list->model()->index(r, 0));
+    const QPoint clear(cell.left() + 10, cell.center().y());
+    EXPECT_EQ(screen.pixelColor(clear * screen.devicePixelRatio()), rowBackground[r]);
+  }
+}
+
+}  // namespace
+}  // namespace yz::testing
