@@ -16,8 +16,8 @@
 
 #include "app/main_window.h"
 #include "app/picture_decoder.h"
-#include "core/shell.h"
 #include "app/window_handlers.h"
+#include "core/shell.h"
 
 namespace yz::testing {
 
