@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/icons.h"
@@ -39,7 +41,8 @@ class PictureView : public QWidget {
  private:
   PictureDecoder* decoder_;
   QImage image_;
-  std::uint64_t ticket_ = 0;  // of the newest bytes asked for
+  // Counts the pictures asked for: only the newest is decoded and shown.
+  std::shared_ptr<std::atomic<std::uint64_t>> asked_ = std::make_shared<std::atomic<std::uint64_t>>(0);
   bool decoding_ = false;
 };
 

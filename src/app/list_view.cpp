@@ -16,7 +16,7 @@ namespace {
 // Lists whose column captions are worth showing as a header.
 bool ShowsHeader(const ControlDef& def) { return def.name == "超级列表框2"; }
 
-const QColor kSelectedRowBackground(0x46, 0x4A, 0x56);
+constexpr std::uint32_t kSelectedRowBackground = 0x464A56;
 
 QColor ListBackground(const ControlDef& def) {
   return Rgb(def.background == kNoColour ? 0x2B2D33 : def.background);
@@ -33,7 +33,7 @@ QString ListStyle(const ControlDef& def) {
              "QHeaderView { background: %1; border: none; }"
              "QHeaderView::section { background: %1; color: %2; border: none;"
              " border-bottom: 1px solid #3A3D46; padding: 2px; }")
-      .arg(back.name(), ink.name(), ink.lighter(125).name(), kSelectedRowBackground.name());
+      .arg(back.name(), ink.name(), ink.lighter(125).name(), Rgb(kSelectedRowBackground).name());
 }
 
 }  // namespace
@@ -61,6 +61,7 @@ bool ListRowsModel::Sync(std::vector<std::vector<Text>> rows, bool cleared) {
     rows_.reserve(rows.size());
     for (auto& cells : rows) rows_.push_back(MakeRow(std::move(cells)));
     endResetModel();
+    ++*resetEpoch_;
     ++resets_;
     return true;
   }
@@ -91,7 +92,8 @@ void ListRowsModel::SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio) 
     PlacePoster(row, ticket, QImage());
     return;
   }
-  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio};
+  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio,
+                         resetEpoch_, resetEpoch_->load()};
   decoder_->Decode(std::move(request), this,
                    [this, row, ticket](QImage image) { PlacePoster(row, ticket, image); });
 }
@@ -105,7 +107,7 @@ void ListRowsModel::PlacePoster(int row, std::uint64_t ticket, const QImage& ima
     // Transparent areas show the row's background, selected or not.
     r.poster = QPixmap::fromImage(OverBackground(image, ListBackground(def_)));
     r.selectedPoster = image.hasAlphaChannel()
-                           ? QPixmap::fromImage(OverBackground(image, kSelectedRowBackground))
+                           ? QPixmap::fromImage(OverBackground(image, Rgb(kSelectedRowBackground)))
                            : r.poster;
   }
   emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});

@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QTreeView>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ class ListRowsModel : public QAbstractTableModel {
   std::vector<Row> rows_;
   QPixmap placeholder_;
   std::uint64_t lastTicket_ = 0;  // never reused, so a reset row awaits nothing
+  // Counts resets: the decodes of rows gone are skipped when their turn comes.
+  std::shared_ptr<std::atomic<std::uint64_t>> resetEpoch_ =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
   int resets_ = 0;
 };
 

@@ -6,7 +6,6 @@ namespace yz {
 
 PictureDecoder::PictureDecoder(int threads, DecodeLimits limits, QObject* parent)
     : QObject(parent), limits_(limits) {
-  limits_.cancelled = &stopping_;
   pool_.setMaxThreadCount(threads);
   pool_.setObjectName(QStringLiteral("pictures"));
 }
@@ -22,7 +21,7 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
   ++pending_;
   QPointer<QObject> guard(receiver);
   pool_.start([this, request = std::move(request), guard, done = std::move(done)]() mutable {
-    QImage image = Make(request);
+    QImage image = Wanted(request) ? Make(request) : QImage();
     request.bytes = Bytes();  // the raw bytes go as soon as they are decoded
     // Back on this object's thread; this object outlives the pool's tasks,
     // and a pending call is dropped with it.
@@ -36,8 +35,15 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
   });
 }
 
-QImage PictureDecoder::Make(const PictureRequest& request) const {
-  QImage image = DecodePicture(request.bytes, request.size * request.devicePixelRatio, limits_);
+bool PictureDecoder::Wanted(const PictureRequest& request) const {
+  return !stopping_ && (!request.epoch || request.epoch->load() == request.madeIn);
+}
+
+QImage PictureDecoder::Make(const PictureRequest& request) {
+  ++decoded_;
+  DecodeLimits limits = limits_;
+  limits.cancelled = [&, also = limits_.cancelled] { return !Wanted(request) || (also && also()); };
+  QImage image = DecodePicture(request.bytes, request.size * request.devicePixelRatio, limits);
   if (!image.isNull()) image.setDevicePixelRatio(request.devicePixelRatio);
   return image;
 }

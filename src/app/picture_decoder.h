@@ -11,7 +11,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/picture_decoding.h"
 #include "text/text.h"
@@ -23,28 +25,38 @@ struct PictureRequest {
   Bytes bytes;
   QSize size;  // logical pixels
   qreal devicePixelRatio = 1.0;
+  // The receiver's count of what superseded its pictures, and its value when
+  // asked: a request whose receiver has moved on by its turn is not decoded.
+  std::shared_ptr<const std::atomic<std::uint64_t>> epoch;
+  std::uint64_t madeIn = 0;
 };
 
 class PictureDecoder : public QObject {
   Q_OBJECT
  public:
   explicit PictureDecoder(int threads = 2, DecodeLimits limits = {}, QObject* parent = nullptr);
-  // Stops decodes at their next read and waits for the pool.
+  // Stops decodes at their next read and waits for the pool. A superseded
+  // request stops the same way.
   ~PictureDecoder() override;
 
   // Decodes `request` off this thread; `done` runs on this object's thread
-  // with the picture (null when the bytes gave none), unless `receiver` has
-  // been destroyed meanwhile.
+  // with the picture (null when the bytes gave none or the request was
+  // superseded), unless `receiver` has been destroyed meanwhile.
   void Decode(PictureRequest request, QObject* receiver, std::function<void(QImage)> done);
   // Decodes started and not yet handed back.
   int Pending() const { return pending_.load(); }
+  // Requests decoded so far (superseded ones are not).
+  int Decoded() const { return decoded_.load(); }
 
  private:
-  QImage Make(const PictureRequest& request) const;
+  // Neither this decoder nor the request's receiver has moved on.
+  bool Wanted(const PictureRequest& request) const;
+  QImage Make(const PictureRequest& request);
 
   DecodeLimits limits_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> pending_{0};
+  std::atomic<int> decoded_{0};
   QThreadPool pool_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "app/jpeg_scans.h"
@@ -25,12 +26,16 @@ std::chrono::nanoseconds ThreadCpuTime() {
 
 // The picture's bytes as a device that stops giving data once the decoding
 // thread has used up its budget or the decode is cancelled. Decoders read as
-// they go, so a decode that would run long ends at its next read. Reads are
-// handed out in small pieces to keep the checks close together.
+// they go, so a decode that would run long ends at its next read. The JPEG
+// reader takes whatever a read gives, so its reads are kept small to bring
+// the checks close together; other readers expect every read filled.
 class BudgetedBytes : public QIODevice {
  public:
-  BudgetedBytes(std::string_view bytes, const DecodeLimits& limits)
-      : bytes_(bytes), limits_(limits), deadline_(ThreadCpuTime() + limits.budget) {
+  BudgetedBytes(std::string_view bytes, const DecodeLimits& limits, qint64 largestRead)
+      : bytes_(bytes),
+        limits_(limits),
+        deadline_(ThreadCpuTime() + limits.budget),
+        largestRead_(largestRead) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool Stopped() const { return stopped_; }
@@ -39,24 +44,26 @@ class BudgetedBytes : public QIODevice {
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (!stopped_) {
-      stopped_ = ThreadCpuTime() > deadline_ ||
-                 (limits_.cancelled && limits_.cancelled->load(std::memory_order_relaxed));
+      stopped_ = ThreadCpuTime() > deadline_ || (limits_.cancelled && limits_.cancelled());
     }
     if (stopped_) return -1;
     const qint64 at = pos();
-    const qint64 n = std::clamp<qint64>(size() - at, 0, std::min<qint64>(maxSize, kPiece));
+    const qint64 n = std::clamp<qint64>(size() - at, 0, std::min(maxSize, largestRead_));
     if (n > 0) std::memcpy(data, bytes_.data() + at, static_cast<std::size_t>(n));
     return n;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  static constexpr qint64 kPiece = 256;
   std::string_view bytes_;
   const DecodeLimits& limits_;
   std::chrono::nanoseconds deadline_;
+  qint64 largestRead_;
   bool stopped_ = false;
 };
+
+// About ten of the smallest scans a JPEG can hold.
+constexpr qint64 kLargestJpegRead = 256;
 
 bool IsJpeg(const Bytes& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xD8'; }
 
@@ -64,8 +71,9 @@ bool IsJpeg(const Bytes& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF'
 
 QImage DecodePicture(const Bytes& bytes, QSize scaledTo, const DecodeLimits& limits) {
   if (bytes.empty()) return {};
-  if (IsJpeg(bytes) && CountJpegScans(bytes, limits.maxJpegScans) > limits.maxJpegScans) return {};
-  BudgetedBytes device(bytes, limits);
+  const bool jpeg = IsJpeg(bytes);
+  if (jpeg && CountJpegScans(bytes, limits.maxJpegScans) > limits.maxJpegScans) return {};
+  BudgetedBytes device(bytes, limits, jpeg ? kLargestJpegRead : std::numeric_limits<qint64>::max());
   QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));

@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <QSize>
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "text/text.h"
 
@@ -29,7 +29,7 @@ struct DecodeLimits {
   // progressive picture of the largest size allowed about a hundred.
   std::chrono::milliseconds budget{500};
   // When set and true, decoding stops at its next read and gives no picture.
-  const std::atomic<bool>* cancelled = nullptr;
+  std::function<bool()> cancelled;
 };
 
 // The first frame of `bytes`, stretched to `scaledTo` when it is valid; a

@@ -103,16 +103,15 @@ TEST(JpegScans, CountsStartOfScanMarkersOnly) {
 // ---- the work of one decode -----------------------------------------------------
 
 TEST(DecodeLimits, CostlyPicturesGiveNothingInBoundedTime) {
-  std::atomic<bool> cancelled{true};
   const struct {
     const char* name;
     const Bytes& bytes;
     DecodeLimits limits;
   } refused[] = {
       {"more scans than allowed", ScanBomb(), {}},
-      {"past the budget", SlowJpeg(), {500, 150ms, nullptr}},
-      {"fewer scans allowed than the picture has", ProgressiveJpeg(QSize(64, 64)), {3, 1000ms, nullptr}},
-      {"cancelled", SlowJpeg(), {500, 10000ms, &cancelled}},
+      {"past the budget", SlowJpeg(), {500, 150ms, {}}},
+      {"fewer scans allowed than the picture has", ProgressiveJpeg(QSize(64, 64)), {3, 1000ms, {}}},
+      {"cancelled", SlowJpeg(), {500, 10000ms, [] { return true; }}},
   };
   for (const auto& c : refused) {
     QElapsedTimer timer;
@@ -125,6 +124,31 @@ TEST(DecodeLimits, CostlyPicturesGiveNothingInBoundedTime) {
   ASSERT_EQ(progressive.size(), QSize(90, 120));
   EXPECT_TRUE(Near(Centre(progressive), Qt::green));
   EXPECT_FALSE(DecodePicture(WithLastScanRepeated(ProgressiveJpeg(QSize(64, 64)), 20), QSize(90, 120)).isNull());
+}
+
+TEST(DecodeLimits, EveryPosterFormatDecodesThroughTheBoundedReads) {
+  // Readers differ in how they read: some take short reads, some need every
+  // read filled.
+  // Magenta with a band of noise at the top, so that no file fits one read.
+  QImage picture(QSize(60, 80), QImage::Format_RGB32);
+  picture.fill(Qt::magenta);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) picture.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y * 13) % 256, (x ^ y) * 7 % 256));
+  const QImage deep = picture.convertToFormat(QImage::Format_RGBA64);
+  const std::pair<const char*, Bytes> cases[] = {
+      {"PNG", Encoded(picture, "PNG")},
+      {"16-bit PNG with alpha", Encoded(deep, "PNG")},
+      {"JPEG", Encoded(picture, "JPEG")},
+      {"progressive JPEG", Encoded(picture, "JPEG", true)},
+      {"WebP", Encoded(picture, "WEBP")},
+      {"BMP", Encoded(picture, "BMP")},
+  };
+  for (const auto& [name, bytes] : cases) {
+    ASSERT_GT(bytes.size(), 1024u) << name;
+    const QImage image = DecodePicture(bytes, QSize(90, 120));
+    EXPECT_EQ(image.size(), QSize(90, 120)) << name;
+    EXPECT_TRUE(Near(Centre(image), Qt::magenta)) << name;
+  }
 }
 
 TEST(DecodeLimits, TransparentAreasTakeTheBackground) {
@@ -220,6 +244,20 @@ TEST_F(WindowTest, SupersededRowsAndPanelsDropLatePictures) {
   }
 }
 
+TEST_F(WindowTest, ASupersededLoadsWaitingPicturesAreNotDecoded) {
+  ListLoad old = ui().BeginLoad(kResults);
+  for (int r = 0; r < 12; ++r) ui().SetRowPicture(old, ui().AppendRow(old), SluggishJpeg());
+  window_->FlushNow();
+  const int decodedBefore = window_->Pictures().Decoded();
+  ListLoad load = ui().BeginLoad(kResults);
+  ui().SetRowPicture(load, ui().AppendRow(load), Solid(Qt::red));
+  Settle();
+  // At most the two the pool had started (stopped at their next read), and
+  // the red one.
+  EXPECT_LE(window_->Pictures().Decoded() - decodedBefore, 3);
+  EXPECT_TRUE(Near(Centre(RowPoster(*window_, 0).toImage()), Qt::red));
+}
+
 TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
   // A poster of 8 times the size shown, padded to 1 MiB as a generous server
   // would send it.
@@ -253,13 +291,15 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
   const qreal dpr = window_->List(kResults)->devicePixelRatioF();
   const qint64 perRow = qint64(kPosterWidth * dpr) * qint64(kPosterHeight * dpr) * 4;
   EXPECT_LE(rows->PosterBytes(), kRows * perRow + perRow);  // and the placeholder
+  EXPECT_LE(peakHeld, 50LL << 20) << "the window takes the bytes of each burst";
+  RecordProperty("view_picture_bytes", std::to_string(rows->PosterBytes()));
+  RecordProperty("resident_growth_bytes", std::to_string(ResidentBytes() - before));
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory in quarantine
   // The budget: the pictures shown, plus 64 MiB for texts, the view and the
   // posters in flight; 2000 raw posters alone would take 2 GiB.
   const qint64 budget = kRows * perRow + (64LL << 20);
-  EXPECT_LE(peakHeld, 50LL << 20) << "the window takes the bytes of each burst";
   EXPECT_LT(ResidentBytes() - before, budget) << "resident growth";
-  std::printf("2000 rows: resident +%lld MiB, view pictures %lld MiB, model bytes %lld, peak waiting %lld MiB\n",
-              (ResidentBytes() - before) >> 20, rows->PosterBytes() >> 20, modelBytes, peakHeld >> 20);
+#endif
 }
 
 TEST_F(WindowTest, TransparentPostersLieOverTheRowBackground) {

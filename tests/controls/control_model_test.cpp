@@ -58,6 +58,28 @@ TEST(ControlModel, NewerLoadSupersedesOlder) {
   EXPECT_FALSE(ui.IsCurrent(newer));
 }
 
+TEST(ControlModel, ARowPictureIsTakenOnceFromItsOwnLoad) {
+  ControlModel ui;
+  const std::string list = "超级列表框1";
+  ListLoad load = ui.BeginLoad(list);
+  const int row = ui.AppendRow(load);
+  EXPECT_EQ(ui.TakeRowPicture(load, row), std::nullopt) << "nothing written yet";
+  ui.SetRowPicture(load, row, "poster");
+  EXPECT_EQ(ui.TakeRowPicture(load, row), Bytes("poster"));
+  EXPECT_EQ(ui.RowPicture(list, row), "") << "the row keeps no bytes once taken";
+  EXPECT_EQ(ui.TakeRowPicture(load, row), std::nullopt) << "taken once";
+  ui.SetRowPicture(list, row, "");  // an empty picture is a picture: it replaces the poster
+  EXPECT_EQ(ui.TakeRowPicture(load, row), Bytes());
+  EXPECT_EQ(ui.TakeRowPicture(load, row + 1), std::nullopt) << "no such row";
+
+  ui.SetRowPicture(load, row, "older");
+  ListLoad newer = ui.BeginLoad(list);
+  ui.SetRowPicture(newer, ui.AppendRow(newer), "newer");
+  EXPECT_EQ(ui.TakeRowPicture(load, row), std::nullopt) << "a superseded load takes nothing";
+  EXPECT_EQ(ui.RowPicture(list, row), "newer") << "and leaves the newer load's picture";
+  EXPECT_EQ(ui.TakeRowPicture(ui.JoinLoad(list), row), Bytes("newer"));
+}
+
 TEST(ControlModel, NotifiesEveryWrite) {
   ControlModel ui;
   std::vector<Change> seen;
