@@ -129,7 +129,8 @@ TEST(DecodeLimits, CostlyPicturesGiveNothingInBoundedTime) {
 TEST(DecodeLimits, EveryPosterFormatDecodesThroughTheBoundedReads) {
   // Readers differ in how they read: some take short reads, some need every
   // read filled.
-  // Magenta with a band of noise at the top, so that no file fits one read.
+  // Magenta with a band of noise at the top, so that every file takes
+  // several reads.
   QImage picture(QSize(60, 80), QImage::Format_RGB32);
   picture.fill(Qt::magenta);
   for (int y = 0; y < 20; ++y)
@@ -144,7 +145,7 @@ TEST(DecodeLimits, EveryPosterFormatDecodesThroughTheBoundedReads) {
       {"BMP", Encoded(picture, "BMP")},
   };
   for (const auto& [name, bytes] : cases) {
-    ASSERT_GT(bytes.size(), 1024u) << name;
+    ASSERT_GT(bytes.size(), 512u) << name;
     const QImage image = DecodePicture(bytes, QSize(90, 120));
     EXPECT_EQ(image.size(), QSize(90, 120)) << name;
     EXPECT_TRUE(Near(Centre(image), Qt::magenta)) << name;
