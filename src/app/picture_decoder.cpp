@@ -20,9 +20,16 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
                             std::function<void(QImage)> done) {
   ++pending_;
   QPointer<QObject> guard(receiver);
-  pool_.start([this, request = std::move(request), guard, done = std::move(done)]() mutable {
+  qint64 size = static_cast<qint64>(request.bytes.size());
+  if (waitingBytes_.fetch_add(size) + size > kMaxWaitingBytes) {
+    waitingBytes_ -= size;
+    size = 0;
+    request.bytes = Bytes();
+  }
+  pool_.start([this, request = std::move(request), size, guard, done = std::move(done)]() mutable {
     QImage image = Wanted(request) ? Make(request) : QImage();
     request.bytes = Bytes();  // the raw bytes go as soon as they are decoded
+    waitingBytes_ -= size;
     // Back on this object's thread; this object outlives the pool's tasks,
     // and a pending call is dropped with it.
     QMetaObject::invokeMethod(

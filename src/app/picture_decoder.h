@@ -34,19 +34,27 @@ struct PictureRequest {
 class PictureDecoder : public QObject {
   Q_OBJECT
  public:
+  // Raw bytes waiting for a thread, at most; a request beyond it gives no
+  // picture. Posters decode far faster than they arrive, so only a flood of
+  // costly pictures reaches it.
+  static constexpr qint64 kMaxWaitingBytes = 64LL << 20;
+
   explicit PictureDecoder(int threads = 2, DecodeLimits limits = {}, QObject* parent = nullptr);
   // Stops decodes at their next read and waits for the pool. A superseded
   // request stops the same way.
   ~PictureDecoder() override;
 
   // Decodes `request` off this thread; `done` runs on this object's thread
-  // with the picture (null when the bytes gave none or the request was
-  // superseded), unless `receiver` has been destroyed meanwhile.
+  // with the picture (null when the bytes gave none, the request was
+  // superseded or too many bytes wait), unless `receiver` has been destroyed
+  // meanwhile.
   void Decode(PictureRequest request, QObject* receiver, std::function<void(QImage)> done);
   // Decodes started and not yet handed back.
   int Pending() const { return pending_.load(); }
   // Requests decoded so far (superseded ones are not).
   int Decoded() const { return decoded_.load(); }
+  // Raw bytes of the requests waiting for a thread or decoding.
+  qint64 WaitingBytes() const { return waitingBytes_.load(); }
 
  private:
   // Neither this decoder nor the request's receiver has moved on.
@@ -57,6 +65,7 @@ class PictureDecoder : public QObject {
   std::atomic<bool> stopping_{false};
   std::atomic<int> pending_{0};
   std::atomic<int> decoded_{0};
+  std::atomic<qint64> waitingBytes_{0};
   QThreadPool pool_;
 };
 

@@ -272,12 +272,12 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
     const int row = ui().AppendRow(load);
     ui().SetCell(load, row, 1, "title " + std::to_string(r));
     ui().SetRowPicture(load, row, poster);
-    // The posters trickle in while the window runs, as they do from a server.
+    // The posters come in bursts, each shown before the next arrives.
     if (r % 50 == 49) {
       qint64 held = 0;
       for (int i = 0; i <= row; ++i) held += static_cast<qint64>(ui().RowPicture(kResults, i).size());
       peakHeld = std::max(peakHeld, held);
-      QCoreApplication::processEvents();
+      Settle();
     }
   }
   Settle();
@@ -296,11 +296,24 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
   RecordProperty("view_picture_bytes", std::to_string(rows->PosterBytes()));
   RecordProperty("resident_growth_bytes", std::to_string(ResidentBytes() - before));
 #ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory in quarantine
-  // The budget: the pictures shown, plus 64 MiB for texts, the view and the
-  // posters in flight; 2000 raw posters alone would take 2 GiB.
-  const qint64 budget = kRows * perRow + (64LL << 20);
+  // The budget: the pictures shown, plus 96 MiB for texts, the view and a
+  // burst of raw posters; 2000 raw posters alone would take 2 GiB.
+  const qint64 budget = kRows * perRow + (96LL << 20);
   EXPECT_LT(ResidentBytes() - before, budget) << "resident growth";
 #endif
+}
+
+TEST_F(WindowTest, AFloodOfPostersWaitsWithinItsBound) {
+  // 100 MiB of costly posters at once: what cannot wait gets the placeholder.
+  Bytes poster = SluggishJpeg();
+  poster.resize(1 << 20, '\0');
+  ListLoad load = ui().BeginLoad(kResults);
+  for (int r = 0; r < 100; ++r) ui().SetRowPicture(load, ui().AppendRow(load), poster);
+  window_->FlushNow();
+  EXPECT_LE(window_->Pictures().WaitingBytes(), PictureDecoder::kMaxWaitingBytes);
+  ui().DeleteAllRows(kResults);  // nobody waits for the rest
+  Settle();
+  EXPECT_EQ(window_->Pictures().WaitingBytes(), 0);
 }
 
 TEST_F(WindowTest, TransparentPostersLieOverTheRowBackground) {
