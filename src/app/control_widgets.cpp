@@ -17,13 +17,11 @@ void PictureView::SetPictureBytes(Bytes bytes) {
   const std::uint64_t ticket = ++*asked_;
   image_ = QImage();
   update();
-  decoding_ = !bytes.empty();
-  if (!decoding_) return;
+  if (bytes.empty()) return;
   // Decoded once at the size shown: a large picture costs no more than a small one.
   PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), asked_, ticket};
   decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
     if (ticket != *asked_) return;
-    decoding_ = false;
     image_ = std::move(image);
     update();
   });

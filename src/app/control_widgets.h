@@ -33,7 +33,6 @@ class PictureView : public QWidget {
   PictureView(PictureDecoder* decoder, QWidget* parent = nullptr);
   void SetPictureBytes(Bytes bytes);
   bool HasPicture() const { return !image_.isNull(); }
-  bool Decoding() const { return decoding_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,7 +42,6 @@ class PictureView : public QWidget {
   QImage image_;
   // Counts the pictures asked for: only the newest is decoded and shown.
   std::shared_ptr<std::atomic<std::uint64_t>> asked_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-  bool decoding_ = false;
 };
 
 // The borderless window's title bar: a coloured strip that drags the window.

@@ -24,7 +24,9 @@ inline constexpr int kPosterWidth = 90;
 inline constexpr int kPosterHeight = 120;
 
 // The rows as the view last saw them in the control layer. A row keeps its
-// poster only as the picture shown, never as the bytes it came from.
+// poster only as the picture shown, never as the bytes it came from: at most
+// 90 x 120 x 4 bytes per row at a pixel ratio of 1 (twice that for a poster
+// with transparent areas, which has a second picture for the selected row).
 class ListRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
