@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "controls/context.h"
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "delaying_relay.h"
 #include "median_reporter.h"
@@ -40,7 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace yz::literals;
 
-const char* const kResults = "超级列表框1";
 constexpr int kResultCount = 20;  // results of the fixture page, each with its poster
 int delayMs = 50;
 int connectDelayMs = 0;
@@ -84,7 +84,7 @@ class SearchWatch {
 
  private:
   void OnChange(const Change& c) {
-    if (c.control != kResults) return;
+    if (c.control != names::ResultsList) return;
     std::lock_guard lock(mutex_);
     if (c.kind == ChangeKind::RowAppended && !firstRow_) firstRow_ = Clock::now();
     if (c.kind == ChangeKind::RowPicture && ++pictures_ == kResultCount) {
@@ -130,7 +130,7 @@ struct Bench {
     ctx.addresses.portalBase = base;
     ctx.addresses.searchHost = base;
     watch = std::make_unique<SearchWatch>(*ctx.ui);
-    ctx.ui->SetText("编辑框1", "长夜"_gbk);
+    ctx.ui->SetText(names::SearchBox, "长夜"_gbk);
   }
   ~Bench() {
     ctx.workers->Shutdown();
@@ -146,7 +146,7 @@ Bench& TheBench() {
 Text SearchAddress(const Context& ctx) {
   // Every byte of the title percent-encoded, as the program sends it.
   std::string kw;
-  for (unsigned char c : TextToUtf8(ctx.ui->GetText("编辑框1"))) {
+  for (unsigned char c : TextToUtf8(ctx.ui->GetText(names::SearchBox))) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", c);
     kw += hex;
@@ -158,7 +158,7 @@ Text SearchAddress(const Context& ctx) {
 // worker thread.
 void SearchPostersOneAfterAnother(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  ListLoad load = ui.BeginLoad(kResults);
+  ListLoad load = ui.BeginLoad(names::ResultsList);
   Text page = FetchPageFor(ctx, SearchAddress(ctx));
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
     for (const std::vector<Text>& cells : ParseSearchPage(kind, page)) {
@@ -173,7 +173,7 @@ void SearchPostersOneAfterAnother(const Context& ctx) {
 // Rows at once, then the posters six at a time, each over a new connection.
 void SearchPostersPooledNewConnections(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  ListLoad load = ui.BeginLoad(kResults);
+  ListLoad load = ui.BeginLoad(names::ResultsList);
   Text page = FetchPageFor(ctx, SearchAddress(ctx));
   std::deque<std::pair<int, Text>> jobs;
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {

@@ -4,10 +4,11 @@
 #include <map>
 #include <memory>
 
-#include "core/update_check.h"
 #include "cell_output.h"
 #include "controls/control_model.h"
+#include "controls/names.h"
 #include "controls/workers.h"
+#include "core/update_check.h"
 #include "play/play.h"
 #include "portal/readers.h"
 #include "terminal_effects.h"
@@ -27,8 +28,8 @@ class Session {
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
     ctx_.addresses = addresses;
-    ui().SetTicked("默认", true);
-    ui().SetTicked("模式一(搜索名字)", true);
+    ui().SetTicked(names::menu::LineDefault, true);
+    ui().SetTicked(names::menu::ModeSearch, true);
   }
   ~Session() { ctx_.workers->Shutdown(); }
   Session(const Session&) = delete;
@@ -63,12 +64,12 @@ struct Command {
 
 struct CatalogueList {
   const char* list;
-  int page;  // of 高级选择夹1
+  int page;  // of the catalogue pages
 };
 const std::map<std::string, CatalogueList> kCatalogues = {
-    {"tv", {"超级列表框_电视剧", 0}},
-    {"movies", {"超级列表框_电影", 1}},
-    {"variety", {"超级列表框_综艺", 2}},
+    {"tv", {names::HotSeriesList, 0}},
+    {"movies", {names::NewMoviesList, 1}},
+    {"variety", {names::HotVarietyList, 2}},
 };
 
 int PrintList(Session& s, const std::string& list, std::ostream& out) {
@@ -79,15 +80,15 @@ int PrintList(Session& s, const std::string& list, std::ostream& out) {
 
 int PrintDetailLabels(Session& s, std::ostream& out) {
   s.WaitForWorkers();
-  PrintLine(out, s.ui().GetText("透明标签_演员"));
-  PrintLine(out, s.ui().GetText("透明标签_简介"));
+  PrintLine(out, s.ui().GetText(names::CastLabel));
+  PrintLine(out, s.ui().GetText(names::SynopsisLabel));
   return 0;
 }
 
 Run CatalogueCommand(const std::string& kind) {
   return [kind](Session& s, const Args&, std::ostream& out, std::ostream&) {
     const CatalogueList& c = kCatalogues.at(kind);
-    s.ui().SetCurrentPage("高级选择夹1", c.page);
+    s.ui().SetCurrentPage(names::CataloguePages, c.page);
     OnCatalogueTabChanged(s.ctx(), c.page);
     return PrintList(s, c.list, out);
   };
@@ -96,7 +97,7 @@ Run CatalogueCommand(const std::string& kind) {
 Run CatalogueDetailsCommand(const std::string& kind) {
   return [kind](Session& s, const Args& a, std::ostream& out, std::ostream&) {
     const CatalogueList& c = kCatalogues.at(kind);
-    s.ui().SetCurrentPage("高级选择夹1", c.page);
+    s.ui().SetCurrentPage(names::CataloguePages, c.page);
     s.PutSelectedRow(c.list, {{2, a[0]}});
     OnCataloguePressed(s.ctx(), c.list);
     return PrintDetailLabels(s, out);
@@ -109,15 +110,15 @@ Run EpisodesCommand(const std::string& variant) {
     const std::string& detail = a[1];
     const std::string& title = a[2];
     if (variant == "tv") {
-      s.ui().SetText("编辑框2", "推荐电视剧"_gbk);
-      s.PutSelectedRow("超级列表框_电视剧", {{2, detail}, {3, title}});
+      s.ui().SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
+      s.PutSelectedRow(names::HotSeriesList, {{2, detail}, {3, title}});
     } else {
-      s.PutSelectedRow("超级列表框1",
+      s.PutSelectedRow(names::ResultsList,
                        {{3, detail}, {4, variant == "search2" ? "2" : "4"}, {5, title}});
     }
-    s.PutSelectedRow("超级列表框2", {{1, site}});
+    s.PutSelectedRow(names::SiteList, {{1, site}});
     OnSiteChosen(s.ctx());
-    return PrintList(s, "超级列表框3", out);
+    return PrintList(s, names::EpisodeList, out);
   };
 }
 
@@ -127,14 +128,14 @@ std::vector<Command> Commands() {
     c.push_back({"catalogue", kind, {}, CatalogueCommand(kind)});
   }
   c.push_back({"search", "", {"TITLE"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.ui().SetText("编辑框1", Utf8ToText(a[0]));
+                 s.ui().SetText(names::SearchBox, Utf8ToText(a[0]));
                  StartTitleSearch(s.ctx());
-                 return PrintList(s, "超级列表框1", out);
+                 return PrintList(s, names::ResultsList, out);
                }});
 
   c.push_back({"details", "search", {"DETAIL_ADDRESS", "CATEGORY"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框1", {{3, a[0]}, {4, a[1]}});
+                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, a[1]}});
                  OnResultsPressed(s.ctx());
                  return PrintDetailLabels(s, out);
                }});
@@ -143,15 +144,15 @@ std::vector<Command> Commands() {
   }
 
   c.push_back({"sites", "tv", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框_电视剧", {{2, a[0]}});
+                 s.PutSelectedRow(names::HotSeriesList, {{2, a[0]}});
                  OpenHotSeries(s.ctx());
-                 return PrintList(s, "超级列表框2", out);
+                 return PrintList(s, names::SiteList, out);
                }});
   c.push_back({"sites", "search", {"DETAIL_ADDRESS", "CATEGORY"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框1", {{3, a[0]}, {4, a[1]}});
+                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, a[1]}});
                  LoadSeriesSites(s.ctx());
-                 return PrintList(s, "超级列表框2", out);
+                 return PrintList(s, names::SiteList, out);
                }});
 
   for (const char* variant : {"search2", "search4", "tv"}) {
@@ -160,32 +161,32 @@ std::vector<Command> Commands() {
 
   c.push_back({"sources", "movies", {"DETAIL_PATH", "TITLE"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框_电影", {{2, a[0]}, {3, a[1]}});
+                 s.PutSelectedRow(names::NewMoviesList, {{2, a[0]}, {3, a[1]}});
                  OnNewMovieDoubleClicked(s.ctx());
-                 return PrintList(s, "超级列表框4", out);
+                 return PrintList(s, names::SourceList, out);
                }});
   c.push_back({"sources", "search", {"DETAIL_ADDRESS", "TITLE"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框1", {{3, a[0]}, {4, "1"}, {5, a[1]}});
+                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, "1"}, {5, a[1]}});
                  OpenSearchResult(s.ctx());
-                 return PrintList(s, "超级列表框4", out);
+                 return PrintList(s, names::SourceList, out);
                }});
 
   c.push_back({"issues", "variety", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框_综艺", {{2, a[0]}});
+                 s.PutSelectedRow(names::HotVarietyList, {{2, a[0]}});
                  OnHotVarietyDoubleClicked(s.ctx());
-                 return PrintList(s, "超级列表框4", out);
+                 return PrintList(s, names::SourceList, out);
                }});
   c.push_back({"issues", "search", {"DETAIL_ADDRESS"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow("超级列表框1", {{3, a[0]}, {4, "3"}});
+                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, "3"}});
                  OpenSearchResult(s.ctx());
-                 return PrintList(s, "超级列表框4", out);
+                 return PrintList(s, names::SourceList, out);
                }});
 
   c.push_back({"play", "", {"LINE", "PAGE_ADDRESS"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream& err) {
                  const std::string& line = a[0];
-                 if (line != "默认" && line != "线路1" && line != "线路2" && line != "线路3") {
+                 if (line != names::menu::LineDefault && line != names::menu::Line1 && line != names::menu::Line2 && line != names::menu::Line3) {
                    err << "yingzhou-cli: play: LINE must be 默认, 线路1, 线路2 or 线路3, not '" << line
                        << "'\n";
                    return kExitUsage;

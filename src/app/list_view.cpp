@@ -9,12 +9,13 @@
 #include "app/picture_decoder.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
+#include "controls/names.h"
 
 namespace yz {
 namespace {
 
 // Lists whose column captions are worth showing as a header.
-bool ShowsHeader(const ControlDef& def) { return def.name == "超级列表框2"; }
+bool ShowsHeader(const ControlDef& def) { return def.name == names::SiteList; }
 
 constexpr std::uint32_t kSelectedRowBackground = 0x464A56;
 

@@ -12,13 +12,11 @@
 #include "app/picture_decoder.h"
 #include "app/qt_text.h"
 #include "app/window_style.h"
+#include "controls/names.h"
 
 namespace yz {
 namespace {
 
-const char* const kSearchBox = "编辑框1";
-const char* const kOuterTabs = "选择夹1";
-const char* const kInnerTabs = "高级选择夹1";
 constexpr int kRecommendedPage = 2;
 
 void SetBackground(QWidget* w, std::uint32_t rgb) {
@@ -36,13 +34,13 @@ void SetInk(QWidget* w, std::uint32_t rgb) {
   w->setPalette(pal);
 }
 
-bool IsSpinner(const std::string& name) { return name == "图片框_载入" || name == "图片框_剧集"; }
+bool IsSpinner(const std::string& name) { return name == names::SearchLoading || name == names::EpisodesLoading; }
 
 Glyph GlyphFor(const std::string& name) {
-  if (name == "图形按钮_搜索") return Glyph::Search;
-  if (name == "图形按钮_历史记录") return Glyph::History;
-  if (name == "图形按钮3") return Glyph::Menu;
-  if (name == "图形按钮2") return Glyph::Minimise;
+  if (name == names::SearchButton) return Glyph::Search;
+  if (name == names::HistoryButton) return Glyph::History;
+  if (name == names::MenuButton) return Glyph::Menu;
+  if (name == names::MinimiseButton) return Glyph::Minimise;
   return Glyph::Close;
 }
 
@@ -109,12 +107,12 @@ void MainWindow::BuildControls() {
 QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
   switch (def.kind) {
     case ControlKind::PictureBox: {
-      if (def.name == "图片框1") {
+      if (def.name == names::TitleBar) {
         auto* bar = new TitleBar(parent);
         SetBackground(bar, def.background);
         return bar;
       }
-      if (def.name == "图片框2") return new LogoView(parent);
+      if (def.name == names::Logo) return new LogoView(parent);
       if (IsSpinner(def.name)) return new SpinnerView(parent);
       return new PictureView(pictures_, parent);
     }
@@ -124,13 +122,13 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* edit = new QLineEdit(parent);
       edit->setFont(ControlFont(def.fontPx, def.bold));
-      if (def.name == kSearchBox) edit->setStyleSheet(SearchBoxStyleSheet());
+      if (def.name == names::SearchBox) edit->setStyleSheet(SearchBoxStyleSheet());
       return edit;
     }
     case ControlKind::PictureButton:
       return new GlyphButton(GlyphFor(def.name), parent);
     case ControlKind::ListView:
-      return new ListView(def, def.name == "超级列表框1" ? pictures_ : nullptr, parent);
+      return new ListView(def, def.name == names::ResultsList ? pictures_ : nullptr, parent);
     case ControlKind::HyperlinkLabel: {
       auto* link = new LinkLabel(parent);
       link->setFont(ControlFont(def.fontPx, def.bold));
@@ -140,7 +138,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
     case ControlKind::TabControl: {
       std::vector<QString> captions;
       for (const std::string& c : def.pages) captions.push_back(FromUtf8(c));
-      auto* tabs = new PagedControl(captions, def.name == kInnerTabs, parent);
+      auto* tabs = new PagedControl(captions, def.name == names::CataloguePages, parent);
       SetBackground(tabs, def.background);
       if (tabs->Tabs()) tabs->Tabs()->setFont(ControlFont(def.fontPx, def.bold));
       return tabs;
@@ -179,28 +177,28 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::ConnectEvents() {
-  static const char* const links[] = {"超级链接框_视频信息", "超级链接框_剧集", "超级链接框_推荐"};
+  static const char* const links[] = {names::InfoLink, names::EpisodesLink, names::RecommendedLink};
   for (int page = 0; page < 3; ++page) {
     connect(static_cast<LinkLabel*>(Control(links[page])), &LinkLabel::pressed, this,
             [this, page] { Run([&] { handlers_->LinkPressed(page); }); });
   }
 
-  auto* search = static_cast<QLineEdit*>(Control(kSearchBox));
+  auto* search = static_cast<QLineEdit*>(Control(names::SearchBox));
   search->installEventFilter(this);
   connect(search, &QLineEdit::textEdited, this,
-          [this](const QString& text) { ui_->SetText(kSearchBox, FromQString(text)); });
+          [this](const QString& text) { ui_->SetText(names::SearchBox, FromQString(text)); });
   // QLineEdit leaves the Enter key unaccepted, so it still travels on.
   connect(search, &QLineEdit::returnPressed, this, [this] { Run([&] { handlers_->Search(); }); });
 
   auto button = [this](const char* name) { return static_cast<GlyphButton*>(Control(name)); };
-  connect(button("图形按钮_搜索"), &QAbstractButton::clicked, this,
+  connect(button(names::SearchButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->Search(); }); });
-  connect(button("图形按钮_历史记录"), &QAbstractButton::clicked, this,
+  connect(button(names::HistoryButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->HistoryClicked(); }); });
-  connect(button("图形按钮3"), &QAbstractButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
-  connect(button("图形按钮2"), &QAbstractButton::clicked, this,
+  connect(button(names::MenuButton), &QAbstractButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
+  connect(button(names::MinimiseButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->MinimiseClicked(); }); });
-  connect(button("图形按钮1"), &QAbstractButton::clicked, this,
+  connect(button(names::CloseButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->CloseClicked(); }); });
 
   for (const ControlDef& def : MainWindowControls()) {
@@ -219,9 +217,9 @@ void MainWindow::ConnectEvents() {
     });
   }
 
-  connect(static_cast<PagedControl*>(Control(kInnerTabs)), &PagedControl::pageChosen, this,
+  connect(static_cast<PagedControl*>(Control(names::CataloguePages)), &PagedControl::pageChosen, this,
           [this](int index) {
-            ui_->SetCurrentPage(kInnerTabs, index);
+            ui_->SetCurrentPage(names::CataloguePages, index);
             Run([&] { handlers_->InnerTabChanged(index); });
           });
 }
@@ -235,7 +233,7 @@ void MainWindow::Run(F&& handler) {
 // ---- events ------------------------------------------------------------------------
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Control(kSearchBox) && event->type() == QEvent::MouseButtonPress &&
+  if (watched == Control(names::SearchBox) && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     Run([&] { handlers_->SearchBoxPressed(); });
   }
@@ -355,12 +353,12 @@ void MainWindow::ApplyRows(const std::string& name, ListView* list, const Pendin
 void MainWindow::ApplyPage(const std::string& name, PagedControl* tabs) {
   const int page = ui_->CurrentPage(name);
   tabs->SetCurrentPage(page);
-  if (name == kOuterTabs && page == kRecommendedPage && !catalogueShown_) {
+  if (name == names::DetailPages && page == kRecommendedPage && !catalogueShown_) {
     // The catalogue loads its current tab when 推荐 is first shown, as if
     // that tab had been chosen.
     catalogueShown_ = true;
     QTimer::singleShot(0, this, [this] {
-      Run([&] { handlers_->InnerTabChanged(ui_->CurrentPage(kInnerTabs)); });
+      Run([&] { handlers_->InnerTabChanged(ui_->CurrentPage(names::CataloguePages)); });
     });
   }
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/qt_text.h"
+#include "controls/names.h"
 #include "play/player.h"
 
 namespace yz {
@@ -204,7 +205,7 @@ void QtEffects::ShowPlayerHere(const Text& address) {
       ShowPlayerMissing();
       return;
     }
-    player_ = factory->CreatePlayer(ui_ && ui_->IsTicked("播放窗口置顶"));
+    player_ = factory->CreatePlayer(ui_ && ui_->IsTicked(names::menu::PlayerOnTop));
     playerWindow_ = player_->Window();
   }
   QWidget* window = playerWindow_.data();

@@ -11,7 +11,7 @@ namespace yz {
 class WindowHandlers {
  public:
   virtual ~WindowHandlers() = default;
-  virtual void Search() = 0;  // search button, Enter in 编辑框1
+  virtual void Search() = 0;  // search button, Enter in the search box
   virtual void LinkPressed(int page) = 0;
   virtual void SearchBoxPressed() = 0;
   virtual void HistoryClicked() = 0;

@@ -9,6 +9,7 @@
 #include "controls/effects.h"
 #include "controls/workers.h"
 #include "controls/loading_picture.h"
+#include "controls/names.h"
 #include "text/text.h"
 
 namespace yz {
@@ -32,9 +33,9 @@ struct Context {
   std::shared_ptr<Effects> effects;
   std::shared_ptr<Workers> workers;
   Addresses addresses;
-  // 图片框_剧集, shared by the overlapping loads of 超级列表框3.
+  // The episodes' loading picture, shared by the overlapping episode loads.
   std::shared_ptr<LoadingPicture> episodesLoading =
-      std::make_shared<LoadingPicture>("图片框_剧集");
+      std::make_shared<LoadingPicture>(names::EpisodesLoading);
 };
 
 // True once the program is ending: workers skip what only the user would see.

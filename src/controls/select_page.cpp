@@ -1,16 +1,17 @@
 #include "controls/select_page.h"
 
 #include <array>
-#include <string>
+
+#include "controls/names.h"
 
 namespace yz {
 
 void SelectPage(ControlModel& ui, int page) {
-  static const std::array<std::string, 3> links = {"超级链接框_视频信息", "超级链接框_剧集",
-                                                   "超级链接框_推荐"};
+  static constexpr std::array<const char*, 3> links = {names::InfoLink, names::EpisodesLink,
+                                                       names::RecommendedLink};
   if (page < 0 || page > 2) return;
-  ui.SetLeft("标签_滑块", ui.GetGeometry(links[page]).left);
-  ui.SetCurrentPage("选择夹1", page);
+  ui.SetLeft(names::LinkMarker, ui.GetGeometry(links[page]).left);
+  ui.SetCurrentPage(names::DetailPages, page);
   ui.SetTextColour(links[page], 0xFF0000);
   for (int i = 0; i < 3; ++i) {
     if (i != page) ui.SetTextColour(links[i], 0xFFFFFF);

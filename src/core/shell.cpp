@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "controls/names.h"
 #include "controls/select_page.h"
 #include "core/update_check.h"
 #include "play/play.h"
@@ -11,8 +12,8 @@
 namespace yz {
 namespace {
 
-const std::array<std::string, 2> kPlayModes = {"模式一(搜索名字)", "模式二(网址播放)"};
-const std::array<std::string, 4> kPlayLines = {"默认", "线路1", "线路2", "线路3"};
+const std::array<std::string, 2> kPlayModes = {names::menu::ModeSearch, names::menu::ModeAddress};
+const std::array<std::string, 4> kPlayLines = {names::menu::LineDefault, names::menu::Line1, names::menu::Line2, names::menu::Line3};
 
 bool Contains(std::span<const std::string> group, const std::string& caption) {
   for (const std::string& c : group) {
@@ -34,13 +35,13 @@ void ToggleInGroup(ControlModel& ui, std::span<const std::string> group, const s
 
 void OnMainWindowCreated(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  ui.SetHeight("超级列表框3", 319);
-  ui.SetHeight("超级列表框2", 319);
+  ui.SetHeight(names::EpisodeList, 319);
+  ui.SetHeight(names::SiteList, 319);
   ui.SetWindowHeight(398);
-  ui.SetTop("选择夹1", 61);
-  ui.SetHeight("选择夹1", 338);
-  ui.SetTicked("默认", true);
-  ui.SetTicked("模式一(搜索名字)", true);
+  ui.SetTop(names::DetailPages, 61);
+  ui.SetHeight(names::DetailPages, 338);
+  ui.SetTicked(names::menu::LineDefault, true);
+  ui.SetTicked(names::menu::ModeSearch, true);
   StartupUpdateCheck(ctx);
 }
 
@@ -54,10 +55,10 @@ void StartSearch(const Context& ctx) {
 
 void OnLinkPressed(const Context& ctx, int page) { SelectPage(*ctx.ui, page); }
 
-void OnSearchBoxPressed(const Context& ctx) { ctx.ui->SetText("编辑框1", ""); }
+void OnSearchBoxPressed(const Context& ctx) { ctx.ui->SetText(names::SearchBox, ""); }
 
 void OnHistoryButtonClicked(const Context& ctx) {
-  ctx.ui->SetVisible("超级列表框5", !ctx.ui->IsVisible("超级列表框5"));
+  ctx.ui->SetVisible(names::HistoryList, !ctx.ui->IsVisible(names::HistoryList));
 }
 
 void OnCloseButtonClicked(const Context& ctx) { ctx.effects->EndProgram(0); }
@@ -66,52 +67,52 @@ void OnMinimiseButtonClicked(const Context& ctx) { ctx.ui->SetMinimised(true); }
 
 void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
   ControlModel& ui = *ctx.ui;
-  if (caption == "搜索窗口置顶") {
+  if (caption == names::menu::SearchWindowOnTop) {
     // The tick and the window's always-on-top state stay equal.
     bool on = !ui.IsTicked(caption);
     ui.SetTicked(caption, on);
     ui.SetAlwaysOnTop(on);
-  } else if (caption == "播放窗口置顶") {
+  } else if (caption == names::menu::PlayerOnTop) {
     ui.SetTicked(caption, !ui.IsTicked(caption));
   } else if (Contains(kPlayModes, caption)) {
     ToggleInGroup(ui, kPlayModes, caption);
   } else if (Contains(kPlayLines, caption)) {
     ToggleInGroup(ui, kPlayLines, caption);
-  } else if (caption == "检查更新") {
+  } else if (caption == names::menu::CheckUpdate) {
     MenuUpdateCheck(ctx);
-  } else if (caption == "加入我们") {
+  } else if (caption == names::menu::JoinUs) {
     ctx.effects->OpenAddress(ctx.addresses.invitation);
   }
 }
 
 void OnListPressed(const Context& ctx, const std::string& list) {
-  if (list == "超级列表框1") {
+  if (list == names::ResultsList) {
     OnResultsPressed(ctx);
-  } else if (list == "超级列表框_电视剧" || list == "超级列表框_电影" || list == "超级列表框_综艺") {
+  } else if (list == names::HotSeriesList || list == names::NewMoviesList || list == names::HotVarietyList) {
     OnCataloguePressed(ctx, list);
   }
 }
 
 void OnListDoubleClicked(const Context& ctx, const std::string& list) {
-  if (list == "超级列表框1") {
+  if (list == names::ResultsList) {
     OpenSearchResult(ctx);
-  } else if (list == "超级列表框_电视剧") {
+  } else if (list == names::HotSeriesList) {
     OpenHotSeries(ctx);
-  } else if (list == "超级列表框_电影") {
+  } else if (list == names::NewMoviesList) {
     OnNewMovieDoubleClicked(ctx);
-  } else if (list == "超级列表框_综艺") {
+  } else if (list == names::HotVarietyList) {
     OnHotVarietyDoubleClicked(ctx);
-  } else if (list == "超级列表框2") {
+  } else if (list == names::SiteList) {
     OnSiteChosen(ctx);
-  } else if (list == "超级列表框3") {
+  } else if (list == names::EpisodeList) {
     PlayEpisode(ctx);
-  } else if (list == "超级列表框4") {
+  } else if (list == names::SourceList) {
     PlaySource(ctx);
   }
 }
 
 void OnInnerTabChanged(const Context& ctx, int index) {
-  ctx.ui->SetCurrentPage("高级选择夹1", index);
+  ctx.ui->SetCurrentPage(names::CataloguePages, index);
   OnCatalogueTabChanged(ctx, index);
 }
 

@@ -13,13 +13,13 @@ namespace yz {
 // the program through ctx.effects).
 void OnMainWindowCreated(const Context& ctx);
 
-// The search button and Enter in 编辑框1: by play mode, a title search or
+// The search button and Enter in the search box: by play mode, a title search or
 // playing the typed address; nothing when no mode is ticked.
 void StartSearch(const Context& ctx);
 
-// The three links over 选择夹1: page 0, 1 or 2.
+// The three links over the detail pages: page 0, 1 or 2.
 void OnLinkPressed(const Context& ctx, int page);
-// Every press in 编辑框1 empties it.
+// Every press in the search box empties it.
 void OnSearchBoxPressed(const Context& ctx);
 void OnHistoryButtonClicked(const Context& ctx);
 void OnCloseButtonClicked(const Context& ctx);
@@ -34,7 +34,7 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption);
 void OnListPressed(const Context& ctx, const std::string& list);
 void OnListDoubleClicked(const Context& ctx, const std::string& list);
 
-// The user turned 高级选择夹1 to `index`.
+// The user turned the catalogue pages to `index`.
 void OnInnerTabChanged(const Context& ctx, int index);
 
 }  // namespace yz

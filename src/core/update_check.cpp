@@ -1,5 +1,6 @@
 #include "core/update_check.h"
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "text/text.h"
 
@@ -9,7 +10,6 @@ using namespace literals;
 
 namespace {
 
-constexpr const char* kOwnVersionLabel = "标签1";
 
 // The request waits on the network; from the window thread it must not
 // freeze the window.
@@ -30,7 +30,7 @@ void OfferDownload(const Context& ctx, const UpdateNotice& notice) {
 
 UpdateVerdict JudgeNotice(const Context& ctx, const UpdateNotice& notice) {
   if (!notice.fetched || notice.latestVersion.empty()) return UpdateVerdict::Unknown;
-  return notice.latestVersion == ctx.ui->GetText(kOwnVersionLabel) ? UpdateVerdict::Current
+  return notice.latestVersion == ctx.ui->GetText(names::VersionLabel) ? UpdateVerdict::Current
                                                                   : UpdateVerdict::NewVersion;
 }
 

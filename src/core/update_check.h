@@ -17,7 +17,7 @@ struct UpdateNotice {
 UpdateNotice ReadUpdateNotice(const Context& ctx);
 
 // A notice names a new version only when it was read, names a version, and
-// that version differs byte for byte from our own (the text of 标签1).
+// that version differs byte for byte from our own (the text of the version label).
 enum class UpdateVerdict { Unknown, Current, NewVersion };
 UpdateVerdict JudgeNotice(const Context& ctx, const UpdateNotice& notice);
 

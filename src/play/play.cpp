@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "text/text.h"
 
@@ -12,16 +13,11 @@ using namespace literals;
 
 namespace {
 
-constexpr const char* kEpisodes = "超级列表框3";
-constexpr const char* kSources = "超级列表框4";
-constexpr const char* kHistory = "超级列表框5";
-constexpr const char* kAddressBox = "编辑框1";
-
 constexpr int kLabelColumn = 1;
 constexpr int kAddressColumn = 2;
 
 // The play lines in the order they are tested.
-constexpr std::array<const char*, 4> kLines = {"默认", "线路1", "线路2", "线路3"};
+constexpr std::array<const char*, 4> kLines = {names::menu::LineDefault, names::menu::Line1, names::menu::Line2, names::menu::Line3};
 
 // Prefix of the first ticked play line; empty when none is ticked.
 Text TickedLinePrefix(const Context& ctx) {
@@ -35,13 +31,13 @@ Text PlayingCaption(const Text& what) { return "正在播放："_gbk + what; }
 
 // The cells of a row, as many as the history list holds.
 std::vector<Text> RowCells(const ControlModel& ui, const std::string& list, int row) {
-  std::vector<Text> cells(static_cast<std::size_t>(ui.ColumnCount(kHistory)));
+  std::vector<Text> cells(static_cast<std::size_t>(ui.ColumnCount(names::HistoryList)));
   for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = ui.Cell(list, row, static_cast<int>(c));
   return cells;
 }
 
 void WriteRow(ControlModel& ui, int row, const std::vector<Text>& cells) {
-  for (std::size_t c = 0; c < cells.size(); ++c) ui.SetCell(kHistory, row, static_cast<int>(c), cells[c]);
+  for (std::size_t c = 0; c < cells.size(); ++c) ui.SetCell(names::HistoryList, row, static_cast<int>(c), cells[c]);
 }
 
 // The history row is appended here, on the calling (window) thread, so rows
@@ -49,7 +45,7 @@ void WriteRow(ControlModel& ui, int row, const std::vector<Text>& cells) {
 // now, are written by a worker.
 void RecordHistory(const Context& ctx, const std::string& list, int selected) {
   std::vector<Text> cells = RowCells(*ctx.ui, list, selected);
-  int row = ctx.ui->AppendRow(kHistory);
+  int row = ctx.ui->AppendRow(names::HistoryList);
   if (row < 0) return;
   if (!ctx.workers) {
     WriteRow(*ctx.ui, row, cells);
@@ -76,21 +72,21 @@ void PlayFromList(const Context& ctx, const std::string& list) {
 }  // namespace
 
 Text LinePrefix(const Addresses& addresses, const std::string& line) {
-  if (line == "默认") return addresses.lineDefault + "/jx/ty.php?url=";
-  if (line == "线路1") return addresses.line1 + "/?url=";
-  if (line == "线路2") return addresses.line2 + "/sudu/?url=";
-  if (line == "线路3") return addresses.line3 + "/jx.html?jx=" + addresses.line3Nested + "/?url=";
+  if (line == names::menu::LineDefault) return addresses.lineDefault + "/jx/ty.php?url=";
+  if (line == names::menu::Line1) return addresses.line1 + "/?url=";
+  if (line == names::menu::Line2) return addresses.line2 + "/sudu/?url=";
+  if (line == names::menu::Line3) return addresses.line3 + "/jx.html?jx=" + addresses.line3Nested + "/?url=";
   return {};
 }
 
-void PlayEpisode(const Context& ctx) { PlayFromList(ctx, kEpisodes); }
+void PlayEpisode(const Context& ctx) { PlayFromList(ctx, names::EpisodeList); }
 
-void PlaySource(const Context& ctx) { PlayFromList(ctx, kSources); }
+void PlaySource(const Context& ctx) { PlayFromList(ctx, names::SourceList); }
 
 void PlayTypedAddress(const Context& ctx) {
   Text prefix = TickedLinePrefix(ctx);
   if (prefix.empty()) return;
-  Text typed = ctx.ui->GetText(kAddressBox);
+  Text typed = ctx.ui->GetText(names::SearchBox);
   // Case-sensitive, anywhere in the text, at whole characters.
   if (FindText(typed, "http") == 0) return;
 
@@ -102,12 +98,12 @@ void PlayTypedAddress(const Context& ctx) {
 }
 
 void AddHistoryRow(const Context& ctx, const std::string& list) {
-  int row = ctx.ui->AppendRow(kHistory);
+  int row = ctx.ui->AppendRow(names::HistoryList);
   if (row < 0) return;
-  int columns = ctx.ui->ColumnCount(kHistory);
+  int columns = ctx.ui->ColumnCount(names::HistoryList);
   for (int c = 0; c < columns; ++c) {
     // The selection is read anew for every cell, as the user may change it.
-    ctx.ui->SetCell(kHistory, row, c, ctx.ui->SelectedCell(list, c));
+    ctx.ui->SetCell(names::HistoryList, row, c, ctx.ui->SelectedCell(list, c));
   }
 }
 

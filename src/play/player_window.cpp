@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "controls/names.h"
 #include "play/right_button_guard.h"
 
 namespace yz {
@@ -44,7 +45,7 @@ PlayerWindow::PlayerWindow(bool alwaysOnTop, QWidget* parent) : QWidget(parent) 
   // Without a storage name the profile is off the record: nothing reaches disk.
   profile_ = new QWebEngineProfile(this);
   view_ = new QWebEngineView(this);
-  view_->setObjectName(QStringLiteral("超文本浏览框1"));
+  view_->setObjectName(QString::fromUtf8(names::PlayerView));
   view_->setPage(new RefusingPage(profile_, [this] { OnBrowserNewWindow(); }, view_));
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   view_->setGeometry(-1, -1, 680, 416);

@@ -3,6 +3,7 @@
 // row n holding item n of the page (empty cells where the page has fewer).
 #include <string>
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "text/regex_matcher.h"
@@ -21,10 +22,10 @@ struct CatalogueSpec {
 
 const CatalogueSpec& SpecFor(Catalogue kind) {
   static const CatalogueSpec specs[] = {
-      {"超级列表框_电视剧", "/dianshi/list", Catalogue::HotSeries},
-      {"超级列表框_电影", "/dianying/list?cat=all&year=all&area=all&act=all&rank=createtime",
+      {names::HotSeriesList, "/dianshi/list", Catalogue::HotSeries},
+      {names::NewMoviesList, "/dianying/list?cat=all&year=all&area=all&act=all&rank=createtime",
        Catalogue::NewMovies},
-      {"超级列表框_综艺", "/zongyi/list", Catalogue::HotVariety},
+      {names::HotVarietyList, "/zongyi/list", Catalogue::HotVariety},
   };
   return specs[static_cast<int>(kind)];
 }

@@ -1,9 +1,10 @@
-// The detail panel of the 视频信息 page: the poster in 图片框_图片, a line of
-// names (cast, host or director) in 透明标签_演员 and the synopsis in
-// 透明标签_简介, for the row pressed in the search results or a catalogue list.
+// The detail panel's information page: the poster, a line of names (cast,
+// host or director) in the cast label and the synopsis in the synopsis
+// label, for the row pressed in the search results or a catalogue list.
 #include <optional>
 #include <string>
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
@@ -15,7 +16,6 @@ using namespace yz::literals;
 
 namespace {
 
-const char* const kResults = "超级列表框1";
 
 // Which block of a detail page holds the names and synopsis, and how the
 // name line reads.
@@ -54,15 +54,15 @@ const Text& OneNamePattern() {
 
 struct CatalogueDetails {
   const char* list;
-  int innerPage;  // its page of 高级选择夹1
+  int innerPage;  // its page of the catalogue pages
   DetailProfile profile;
 };
 
 std::optional<CatalogueDetails> CatalogueFor(const std::string& list) {
   static const CatalogueDetails lists[] = {
-      {"超级列表框_电视剧", 0, DetailProfile::CastToFold},
-      {"超级列表框_电影", 1, DetailProfile::CastToSites},
-      {"超级列表框_综艺", 2, DetailProfile::Hosts},
+      {names::HotSeriesList, 0, DetailProfile::CastToFold},
+      {names::NewMoviesList, 1, DetailProfile::CastToSites},
+      {names::HotVarietyList, 2, DetailProfile::Hosts},
   };
   for (const CatalogueDetails& c : lists) {
     if (list == c.list) return c;
@@ -79,7 +79,7 @@ std::optional<DetailProfile> ProfileForCategory(const Text& category) {
 }
 
 void ShowPoster(const Context& ctx, const Text& address) {
-  ctx.ui->SetPicture("图片框_图片", FetchPageInetFor(ctx, address));
+  ctx.ui->SetPicture(names::Poster, FetchPageInetFor(ctx, address));
 }
 
 // Fills both labels from the page; without a block or a match the labels
@@ -87,16 +87,16 @@ void ShowPoster(const Context& ctx, const Text& address) {
 void FillLabels(const Context& ctx, const Text& address, DetailProfile profile) {
   std::optional<DetailLabels> labels = ParseDetailPage(profile, FetchPageFor(ctx, address));
   if (!labels) return;
-  ctx.ui->SetText("透明标签_演员", labels->names);
-  ctx.ui->SetText("透明标签_简介", labels->synopsis);
+  ctx.ui->SetText(names::CastLabel, labels->names);
+  ctx.ui->SetText(names::SynopsisLabel, labels->synopsis);
 }
 
 void LoadResultDetails(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
   // The selected row is read once, so the cells all belong to one result.
-  const Text poster = ui.SelectedCell(kResults, 2);
-  const Text address = ui.SelectedCell(kResults, 3);
-  const Text category = ui.SelectedCell(kResults, 4);
+  const Text poster = ui.SelectedCell(names::ResultsList, 2);
+  const Text address = ui.SelectedCell(names::ResultsList, 3);
+  const Text category = ui.SelectedCell(names::ResultsList, 4);
   if (!poster.empty()) ShowPoster(ctx, poster);
   std::optional<DetailProfile> profile = ProfileForCategory(category);
   if (profile && !address.empty()) FillLabels(ctx, address, *profile);
@@ -109,7 +109,7 @@ void LoadCatalogueDetails(const Context& ctx, const CatalogueDetails& c) {
   if (!poster.empty()) ShowPoster(ctx, poster);
   // A row without a detail path, or with one that leads off the portal, has
   // nothing to request.
-  if (ui.CurrentPage("高级选择夹1") != c.innerPage || path.empty()) return;
+  if (ui.CurrentPage(names::CataloguePages) != c.innerPage || path.empty()) return;
   const Text address = PortalPageAddress(ctx.addresses, path);
   if (!address.empty()) FillLabels(ctx, address, c.profile);
 }
@@ -136,7 +136,7 @@ std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& p
 
 void OnResultsPressed(const Context& ctx) {
   SelectPage(*ctx.ui, 0);
-  ctx.workers->Start([ctx] { LoadDetails(ctx, kResults); });
+  ctx.workers->Start([ctx] { LoadDetails(ctx, names::ResultsList); });
 }
 
 void OnCataloguePressed(const Context& ctx, const std::string& list) {
@@ -145,7 +145,7 @@ void OnCataloguePressed(const Context& ctx, const std::string& list) {
 }
 
 void LoadDetails(const Context& ctx, const std::string& list) {
-  if (list == kResults) {
+  if (list == names::ResultsList) {
     LoadResultDetails(ctx);
   } else if (auto c = CatalogueFor(list)) {
     LoadCatalogueDetails(ctx, *c);

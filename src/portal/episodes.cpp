@@ -42,7 +42,7 @@ Text EpisodeAddress(const Text& href, EpisodeSource source) {
 
 void StartEpisodeLoad(const Context& ctx, EpisodeSource source) {
   EpisodeRequest request = ReadEpisodeRequest(*ctx.ui, ctx.addresses, source);
-  ListLoad load = ctx.ui->BeginLoad(names::kEpisodes);
+  ListLoad load = ctx.ui->BeginLoad(names::EpisodeList);
   ctx.workers->Start([ctx, load, request] { RunEpisodeLoad(ctx, load, request); });
 }
 
@@ -69,7 +69,7 @@ EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addre
   EpisodeRequest request;
   request.source = source;
   if (source == EpisodeSource::HotSeries) {
-    CatalogueRow row = SelectedCatalogueRow(ui, names::kHotSeries, addresses);
+    CatalogueRow row = SelectedCatalogueRow(ui, names::HotSeriesList, addresses);
     request.detailAddress = row.detailAddress;
     request.title = row.title;
   } else {
@@ -77,7 +77,7 @@ EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addre
     request.detailAddress = row.detailAddress;
     request.title = row.title;
   }
-  request.siteName = ui.SelectedCell(names::kSites, 1);
+  request.siteName = ui.SelectedCell(names::SiteList, 1);
   return request;
 }
 
@@ -124,12 +124,12 @@ void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeReque
 
 void LoadEpisodes(const Context& ctx, EpisodeSource source) {
   EpisodeRequest request = ReadEpisodeRequest(*ctx.ui, ctx.addresses, source);
-  RunEpisodeLoad(ctx, ctx.ui->BeginLoad(names::kEpisodes), request);
+  RunEpisodeLoad(ctx, ctx.ui->BeginLoad(names::EpisodeList), request);
 }
 
 void OnSiteChosen(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  Text siteName = ui.SelectedCell(names::kSites, 1);
+  Text siteName = ui.SelectedCell(names::SiteList, 1);
   if (siteName.empty()) return;
   if (!IsSupportedSite(siteName)) {
     ctx.effects->ShowMessage("暂不支持该视频源！"_gbk, kMbIconInformation, Text{});
@@ -137,10 +137,10 @@ void OnSiteChosen(const Context& ctx) {
   }
   // Three independent tests: after a hot series has been opened its marker
   // stays, so a search result's site can start two loads; the later wins.
-  Text category = ui.SelectedCell(names::kResults, 4);
+  Text category = ui.SelectedCell(names::ResultsList, 4);
   if (category == "2") StartEpisodeLoad(ctx, EpisodeSource::SearchCategory2);
   if (category == "4") StartEpisodeLoad(ctx, EpisodeSource::SearchCategory4);
-  if (ui.GetText(names::kSeriesMarkerBox) == "推荐电视剧"_gbk)
+  if (ui.GetText(names::SeriesMarkerBox) == "推荐电视剧"_gbk)
     StartEpisodeLoad(ctx, EpisodeSource::HotSeries);
 }
 

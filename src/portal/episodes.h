@@ -1,4 +1,4 @@
-// Episode lists: the rows of 超级列表框3 for the chosen source site.
+// Episode lists: the rows of the episode list for the chosen source site.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace yz {
 
-// The site code requested for a display name of 超级列表框2; nothing when
+// The site code requested for a display name of the site list; nothing when
 // the source has no request form for it.
 std::optional<Text> SiteCodeFor(const Text& siteName, EpisodeSource source);
 
@@ -22,7 +22,7 @@ struct EpisodeRequest {
   EpisodeSource source = EpisodeSource::SearchCategory2;
   Text detailAddress;
   Text title;
-  Text siteName;  // column 1 of the selected 超级列表框2 row
+  Text siteName;  // column 1 of the selected site list row
 };
 EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addresses,
                                   EpisodeSource source);
@@ -31,7 +31,7 @@ EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addre
 Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text& seriesId,
                         EpisodeSource source);
 
-// The worker with its inputs read and 超级列表框3 taken by `load`.
+// The worker with its inputs read and the episode list taken by `load`.
 void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeRequest& request);
 
 }  // namespace yz

@@ -40,7 +40,7 @@ MovieSourceRequest ReadMovieSourceRequest(const ControlModel& ui, const Addresse
   MovieSourceRequest request;
   request.from = from;
   if (from == OpenedFrom::CatalogueList) {
-    CatalogueRow row = SelectedCatalogueRow(ui, names::kNewMovies, addresses);
+    CatalogueRow row = SelectedCatalogueRow(ui, names::NewMoviesList, addresses);
     request.detailAddress = row.detailAddress;
     request.labelPrefix = "        " + row.title + "  ";
   } else {
@@ -73,13 +73,13 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
 
 void LoadMovieSources(const Context& ctx, OpenedFrom from) {
   MovieSourceRequest request = ReadMovieSourceRequest(*ctx.ui, ctx.addresses, from);
-  RunMovieSources(ctx, ctx.ui->BeginLoad(names::kSources), request);
+  RunMovieSources(ctx, ctx.ui->BeginLoad(names::SourceList), request);
 }
 
 void OnNewMovieDoubleClicked(const Context& ctx) {
   SelectPage(*ctx.ui, 1);
   MovieSourceRequest request = ReadMovieSourceRequest(*ctx.ui, ctx.addresses, OpenedFrom::CatalogueList);
-  ListLoad load = ctx.ui->BeginLoad(names::kSources);
+  ListLoad load = ctx.ui->BeginLoad(names::SourceList);
   ctx.workers->Start([ctx, load, request] { RunMovieSources(ctx, load, request); });
 }
 

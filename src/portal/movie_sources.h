@@ -1,4 +1,4 @@
-// Movie sources: the rows of 超级列表框4 for a movie.
+// Movie sources: the rows of the source list for a movie.
 #pragma once
 
 #include "controls/control_model.h"
@@ -19,7 +19,7 @@ struct MovieSourceRequest {
 MovieSourceRequest ReadMovieSourceRequest(const ControlModel& ui, const Addresses& addresses,
                                           OpenedFrom from);
 
-// The worker with its inputs read and 超级列表框4 taken by `load`.
+// The worker with its inputs read and the source list taken by `load`.
 void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSourceRequest& request);
 
 }  // namespace yz

@@ -10,7 +10,7 @@ namespace yz {
 void OpenSearchResult(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
   // Emptied whatever the category; a site load still running is cut off.
-  ListLoad sites = ui.BeginLoad(names::kSites);
+  ListLoad sites = ui.BeginLoad(names::SiteList);
   SearchResultRow result = SelectedSearchResult(ui);
   const Text& category = result.category;
 
@@ -21,7 +21,7 @@ void OpenSearchResult(const Context& ctx) {
   } else if (category == "3") {
     ShowSeriesLists(ui, false);
     SelectPage(ui, 1);
-    ListLoad issues = ui.BeginLoad(names::kSources);
+    ListLoad issues = ui.BeginLoad(names::SourceList);
     Text address = result.detailAddress;
     ctx.workers->Start([ctx, issues, address] {
       RunVarietyIssues(ctx, issues, OpenedFrom::SearchResult, address);
@@ -30,7 +30,7 @@ void OpenSearchResult(const Context& ctx) {
     ShowSeriesLists(ui, false);
     SelectPage(ui, 1);
     MovieSourceRequest request = ReadMovieSourceRequest(ui, ctx.addresses, OpenedFrom::SearchResult);
-    ListLoad sources = ui.BeginLoad(names::kSources);
+    ListLoad sources = ui.BeginLoad(names::SourceList);
     ctx.workers->Start([ctx, sources, request] { RunMovieSources(ctx, sources, request); });
   }
 }

@@ -2,8 +2,8 @@
 // the label texts) out. No control layer, no network; any bytes are valid
 // input, and a page the patterns do not fit gives no rows.
 //
-// A row's cell k belongs to column k of its list. Column 0 of 超级列表框1 to
-// 超级列表框4 is never written and stays empty in the rows.
+// A row's cell k belongs to column k of its list. Column 0 of the results, site,
+// episode and source lists is never written and stays empty in the rows.
 #pragma once
 
 #include <optional>
@@ -31,7 +31,7 @@ inline constexpr int kCatalogueRows = 30;
 // path, 3 title (no column 3 for the variety list).
 ListRows ParseCataloguePage(Catalogue kind, const Text& page);
 
-// ---- search results (超级列表框1) ----
+// ---- search results (the results list) ----
 enum class ResultKind { Shows, Movies };
 inline constexpr int kResultPosterColumn = 2;
 // One row per result of that kind, in page order. Columns: 1 caption,
@@ -43,24 +43,24 @@ ListRows ParseSearchPage(ResultKind kind, const RegexSubject& page);
 // ---- detail panel ----
 enum class DetailProfile { CastToSites, CastToFold, Hosts, Director };
 struct DetailLabels {
-  Text names;     // 透明标签_演员
-  Text synopsis;  // 透明标签_简介
+  Text names;     // the cast label
+  Text synopsis;  // the synopsis label
 };
 // The labels from the profile's block of a detail page; with several matches
 // the last one stands; nothing without a block or a match.
 std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& page);
 
-// ---- source sites (超级列表框2) ----
+// ---- source sites (the site list) ----
 enum class SiteScope { ServerDataBlock, WholePage };
 // One row per site code found, column 1 its display name.
 ListRows ParseSitePage(SiteScope scope, const Text& page);
 
-// ---- episodes (超级列表框3) ----
+// ---- episodes (the episode list) ----
 // The episode page as fetched (escapes decoded here). Columns: 1 the title
 // with the episode number, 2 the episode address as `source` keeps it.
 ListRows ParseEpisodePage(const Text& page, const Text& title, EpisodeSource source);
 
-// ---- movie sources and variety issues (超级列表框4) ----
+// ---- movie sources and variety issues (the source list) ----
 // Columns: 1 labelPrefix + source name, 2 the source's address.
 ListRows ParseMovieSourcePage(const Text& page, const Text& labelPrefix);
 // The first year's issues. Columns: 1 hint + title, 2 the issue's address.

@@ -11,7 +11,7 @@
 namespace yz {
 
 // ---- catalogue lists ----
-// Tab change of 高级选择夹1: index 0, 1, 2 reloads that list on a worker.
+// Tab change of the catalogue pages: index 0, 1, 2 reloads that list on a worker.
 void OnCatalogueTabChanged(const Context& ctx, int index);
 void LoadHotSeriesList(const Context& ctx);
 void LoadNewMoviesList(const Context& ctx);
@@ -25,14 +25,14 @@ void SearchShowsWorker(const Context& ctx);
 void SearchMoviesWorker(const Context& ctx);  // run by SearchShowsWorker
 
 // ---- detail panel ----
-// Left button pressed on 超级列表框1 (turns to page 0, then loads details).
+// Left button pressed on the results list (turns to page 0, then loads details).
 void OnResultsPressed(const Context& ctx);
-// Left button pressed on a catalogue list (超级列表框_电视剧 / _电影 / _综艺).
+// Left button pressed on a catalogue list (hot series, new movies or hot variety).
 void OnCataloguePressed(const Context& ctx, const std::string& list);
 void LoadDetails(const Context& ctx, const std::string& list);
 
 // ---- source sites ----
-// Double-click in 超级列表框_电视剧; runs on the window thread (its request
+// Double-click in the hot series list; runs on the window thread (its request
 // goes through ctx.effects->RunBlocking).
 void OpenHotSeries(const Context& ctx);
 void LoadSeriesSites(const Context& ctx);
@@ -40,17 +40,17 @@ Text SiteDisplayName(const Text& siteCode);
 
 // ---- episodes ----
 enum class EpisodeSource { SearchCategory2, SearchCategory4, HotSeries };
-void OnSiteChosen(const Context& ctx);  // double-click in 超级列表框2
+void OnSiteChosen(const Context& ctx);  // double-click in the site list
 void LoadEpisodes(const Context& ctx, EpisodeSource source);
 
 // ---- movie sources and variety issues ----
 enum class OpenedFrom { CatalogueList, SearchResult };
-void OnNewMovieDoubleClicked(const Context& ctx);    // 超级列表框_电影
+void OnNewMovieDoubleClicked(const Context& ctx);    // the new movies list
 void LoadMovieSources(const Context& ctx, OpenedFrom from);
-void OnHotVarietyDoubleClicked(const Context& ctx);  // 超级列表框_综艺
+void OnHotVarietyDoubleClicked(const Context& ctx);  // the hot variety list
 void LoadVarietyIssues(const Context& ctx, OpenedFrom from);
 
 // ---- opening a search result ----
-void OpenSearchResult(const Context& ctx);  // double-click in 超级列表框1
+void OpenSearchResult(const Context& ctx);  // double-click in the results list
 
 }  // namespace yz

@@ -1,10 +1,11 @@
 // Title search: the first worker lists series and variety shows, the second
-// movies, both from one search page, into 超级列表框1. Rows appear with their
+// movies, both from one search page, into the results list. Rows appear with their
 // texts as soon as the page is parsed; posters follow through a PosterPool.
 // A new search supersedes the rows and posters of the one before.
 #include <memory>
 #include <string>
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "portal/poster_pool.h"
@@ -16,8 +17,6 @@ using namespace yz::literals;
 
 namespace {
 
-const char* const kResults = "超级列表框1";
-const char* const kLoading = "图片框_载入";
 
 // What the two workers of one search share.
 struct SearchRun {
@@ -92,7 +91,7 @@ void AddResultRows(const Context& ctx, const SearchRun& run, ResultKind kind) {
 std::shared_ptr<PosterPool> PostersHidingLoadingPicture(const Context& ctx, const ListLoad& load) {
   auto ui = ctx.ui;
   return PosterPool::Create(ctx, load, [ui, load] {
-    if (ui->IsCurrent(load)) ui->SetVisible(kLoading, false);
+    if (ui->IsCurrent(load)) ui->SetVisible(names::SearchLoading, false);
   });
 }
 
@@ -105,7 +104,7 @@ void FinishWithMovies(const Context& ctx, const SearchRun& run) {
   if (!run.outcome.Answered()) {  // no page at all, not a page without results
     ctx.effects->ShowMessage("网络连接失败，请检查网络后重试！"_gbk, kMbIconInformation,
                              "提示："_gbk);
-  } else if (ui.Cell(kResults, 0, 2).empty()) {
+  } else if (ui.Cell(names::ResultsList, 0, 2).empty()) {
     ctx.effects->ShowMessage("抱歉，没有找到《"_gbk + run.typed + "》换个名字试试吧！"_gbk,
                              kMbIconInformation, "提示："_gbk);
   }
@@ -131,7 +130,7 @@ ListRows ParseSearchPage(ResultKind kind, const RegexSubject& page) {
 }
 
 void StartTitleSearch(const Context& ctx) {
-  if (ctx.ui->GetText("编辑框1").empty()) {
+  if (ctx.ui->GetText(names::SearchBox).empty()) {
     ctx.effects->ShowMessage("请输入有效的视频名称或视频地址！"_gbk, kMbIconInformation, "");
     return;
   }
@@ -141,12 +140,12 @@ void StartTitleSearch(const Context& ctx) {
 void SearchShowsWorker(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
   SearchRun run;
-  run.typed = ui.GetText("编辑框1");
-  run.load = ui.BeginLoad(kResults);
-  ui.SetVisible(kLoading, true);
-  ui.DeleteAllRows("超级列表框2");
-  ui.DeleteAllRows("超级列表框3");
-  ui.DeleteAllRows("超级列表框4");
+  run.typed = ui.GetText(names::SearchBox);
+  run.load = ui.BeginLoad(names::ResultsList);
+  ui.SetVisible(names::SearchLoading, true);
+  ui.DeleteAllRows(names::SiteList);
+  ui.DeleteAllRows(names::EpisodeList);
+  ui.DeleteAllRows(names::SourceList);
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
 
   run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
@@ -164,8 +163,8 @@ void SearchMoviesWorker(const Context& ctx) {
   // Run on its own, it adds to the results that are listed now.
   ControlModel& ui = *ctx.ui;
   SearchRun run;
-  run.typed = ui.GetText("编辑框1");
-  run.load = ui.JoinLoad(kResults);
+  run.typed = ui.GetText(names::SearchBox);
+  run.load = ui.JoinLoad(names::ResultsList);
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
   run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
   FinishWithMovies(ctx, run);

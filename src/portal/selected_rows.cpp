@@ -6,10 +6,10 @@ namespace yz {
 
 SearchResultRow SelectedSearchResult(const ControlModel& ui) {
   SearchResultRow row;
-  row.posterAddress = ui.SelectedCell(names::kResults, 2);
-  row.detailAddress = ui.SelectedCell(names::kResults, 3);
-  row.category = ui.SelectedCell(names::kResults, 4);
-  row.title = ui.SelectedCell(names::kResults, 5);
+  row.posterAddress = ui.SelectedCell(names::ResultsList, 2);
+  row.detailAddress = ui.SelectedCell(names::ResultsList, 3);
+  row.category = ui.SelectedCell(names::ResultsList, 4);
+  row.title = ui.SelectedCell(names::ResultsList, 5);
   return row;
 }
 
@@ -23,9 +23,9 @@ CatalogueRow SelectedCatalogueRow(const ControlModel& ui, const std::string& lis
 }
 
 void ShowSeriesLists(ControlModel& ui, bool series) {
-  ui.SetVisible(names::kSites, series);
-  ui.SetVisible(names::kEpisodes, series);
-  ui.SetVisible(names::kSources, !series);
+  ui.SetVisible(names::SiteList, series);
+  ui.SetVisible(names::EpisodeList, series);
+  ui.SetVisible(names::SourceList, !series);
 }
 
 }  // namespace yz

@@ -7,21 +7,11 @@
 
 #include "controls/control_model.h"
 #include "controls/context.h"
+#include "controls/names.h"
 
 namespace yz {
-namespace names {
-inline const std::string kResults = "超级列表框1";
-inline const std::string kSites = "超级列表框2";
-inline const std::string kEpisodes = "超级列表框3";
-inline const std::string kSources = "超级列表框4";
-inline const std::string kHotSeries = "超级列表框_电视剧";
-inline const std::string kNewMovies = "超级列表框_电影";
-inline const std::string kHotVariety = "超级列表框_综艺";
-inline const std::string kEpisodesLoading = "图片框_剧集";
-inline const std::string kSeriesMarkerBox = "编辑框2";
-}  // namespace names
 
-// The selected row of 超级列表框1 (all empty when none is selected).
+// The selected row of the results list (all empty when none is selected).
 struct SearchResultRow {
   Text posterAddress;  // column 2
   Text detailAddress;  // column 3, a whole address
@@ -40,7 +30,7 @@ struct CatalogueRow {
 CatalogueRow SelectedCatalogueRow(const ControlModel& ui, const std::string& list,
                                   const Addresses& addresses);
 
-// Shows 超级列表框2 and 超级列表框3 and hides 超级列表框4 (series), or the
+// Shows the site list and the episode list and hides the source list (series), or the
 // other way round (movies and variety shows).
 void ShowSeriesLists(ControlModel& ui, bool series);
 

@@ -1,5 +1,6 @@
 #include "portal/source_sites.h"
 
+#include "controls/names.h"
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/readers.h"
@@ -56,12 +57,12 @@ int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const 
 void OpenHotSeries(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
   ShowSeriesLists(ui, true);
-  ListLoad sites = ui.BeginLoad(names::kSites);
-  ui.DeleteAllRows(names::kEpisodes);
+  ListLoad sites = ui.BeginLoad(names::SiteList);
+  ui.DeleteAllRows(names::EpisodeList);
   SelectPage(ui, 1);
-  ui.SetText(names::kSeriesMarkerBox, "推荐电视剧"_gbk);
+  ui.SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
 
-  Text address = SelectedCatalogueRow(ui, names::kHotSeries, ctx.addresses).detailAddress;
+  Text address = SelectedCatalogueRow(ui, names::HotSeriesList, ctx.addresses).detailAddress;
   Text page;
   ctx.effects->RunBlocking([&] { page = FetchPageFor(ctx, address); });
 
@@ -70,8 +71,8 @@ void OpenHotSeries(const Context& ctx) {
   ShowNoSiteMessage(ctx);
   // Another series may have been opened while the box was up.
   if (!ui.IsCurrent(sites)) return;
-  ui.SetVisible(names::kSites, false);
-  ui.SetVisible(names::kEpisodes, false);
+  ui.SetVisible(names::SiteList, false);
+  ui.SetVisible(names::EpisodeList, false);
 }
 
 void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResultRow& result) {
@@ -87,7 +88,7 @@ void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult
 void LoadSeriesSites(const Context& ctx) {
   SearchResultRow result = SelectedSearchResult(*ctx.ui);
   if (result.category != "2" && result.category != "4") return;
-  RunSeriesSites(ctx, ctx.ui->BeginLoad(names::kSites), result);
+  RunSeriesSites(ctx, ctx.ui->BeginLoad(names::SiteList), result);
 }
 
 }  // namespace yz

@@ -1,4 +1,4 @@
-// Source sites of a series: the rows of 超级列表框2.
+// Source sites of a series: the rows of the site list.
 #pragma once
 
 #include "controls/control_model.h"
@@ -15,7 +15,7 @@ Text SeriesSiteBlock(const Text& page);
 // sites found (also when a newer load took the list).
 int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const Text& page);
 
-// The search-result path with its inputs already read and 超级列表框2 already
+// The search-result path with its inputs already read and the site list already
 // taken by `load` (a category "2" or "4" row).
 void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResultRow& result);
 

@@ -38,7 +38,7 @@ ListRows ParseVarietyIssuePage(const Text& page) {
 
 Text VarietyDetailAddress(const ControlModel& ui, const Addresses& addresses, OpenedFrom from) {
   return from == OpenedFrom::CatalogueList
-             ? SelectedCatalogueRow(ui, names::kHotVariety, addresses).detailAddress
+             ? SelectedCatalogueRow(ui, names::HotVarietyList, addresses).detailAddress
              : SelectedSearchResult(ui).detailAddress;
 }
 
@@ -56,13 +56,13 @@ void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
 
 void LoadVarietyIssues(const Context& ctx, OpenedFrom from) {
   Text address = VarietyDetailAddress(*ctx.ui, ctx.addresses, from);
-  RunVarietyIssues(ctx, ctx.ui->BeginLoad(names::kSources), from, address);
+  RunVarietyIssues(ctx, ctx.ui->BeginLoad(names::SourceList), from, address);
 }
 
 void OnHotVarietyDoubleClicked(const Context& ctx) {
   SelectPage(*ctx.ui, 1);
   Text address = VarietyDetailAddress(*ctx.ui, ctx.addresses, OpenedFrom::CatalogueList);
-  ListLoad load = ctx.ui->BeginLoad(names::kSources);
+  ListLoad load = ctx.ui->BeginLoad(names::SourceList);
   ctx.workers->Start([ctx, load, address] {
     RunVarietyIssues(ctx, load, OpenedFrom::CatalogueList, address);
   });

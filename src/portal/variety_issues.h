@@ -1,4 +1,4 @@
-// Variety issues: the rows of 超级列表框4 for a variety show.
+// Variety issues: the rows of the source list for a variety show.
 #pragma once
 
 #include "controls/control_model.h"
@@ -7,7 +7,7 @@
 
 namespace yz {
 
-// The worker with its detail address read and 超级列表框4 taken by `load`.
+// The worker with its detail address read and the source list taken by `load`.
 void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
                       const Text& detailAddress);
 

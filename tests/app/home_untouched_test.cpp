@@ -20,6 +20,7 @@
 #include "app/qt_text.h"
 #include "app/window_handlers.h"
 #include "controls/context.h"
+#include "controls/names.h"
 #include "core/shell.h"
 #include "test_portal.h"
 
@@ -57,10 +58,10 @@ TEST(HomeUntouched, SearchingWritesNothingUnderHome) {
     yz::OnMainWindowCreated(ctx);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ctx.ui->SetText("编辑框1", yz::Utf8ToText("白夜追凶"));
+    ctx.ui->SetText(yz::names::SearchBox, yz::Utf8ToText("白夜追凶"));
     yz::StartSearch(ctx);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.ui->RowCount("超级列表框1") > 0 &&
-                                             !ctx.ui->IsVisible("图片框_载入"); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.ui->RowCount(yz::names::ResultsList) > 0 &&
+                                             !ctx.ui->IsVisible(yz::names::SearchLoading); },
                                 10000));
     ctx.workers->Shutdown();
   }

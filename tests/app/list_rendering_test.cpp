@@ -12,6 +12,7 @@
 #include "app/list_view.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
+#include "controls/names.h"
 #include "test_pictures.h"
 #include "window_fixture.h"
 
@@ -71,7 +72,7 @@ TEST(PictureDecoding, DecodesWithinBoundsOnly) {
 }
 
 TEST_F(WindowTest, ResultRowsShowTheirOwnPosterOrThePlaceholder) {
-  const std::string name = "超级列表框1";
+  const std::string name = names::ResultsList;
   const std::vector<std::pair<Bytes, QColor>> posters = {
       {Solid(Qt::red), Qt::red},          {Bytes("not a picture"), QColor()},
       {Solid(Qt::green, "JPEG"), Qt::green}, {Bytes(), QColor()},
@@ -101,17 +102,17 @@ TEST_F(WindowTest, ResultRowsShowTheirOwnPosterOrThePlaceholder) {
   EXPECT_GE(list->sizeHintForRow(0), 120);
 
   // The detail poster: a picture, or nothing.
-  auto* box = Widget<PictureView>("图片框_图片");
-  ui().SetPicture("图片框_图片", Solid(Qt::blue));
+  auto* box = Widget<PictureView>(names::Poster);
+  ui().SetPicture(names::Poster, Solid(Qt::blue));
   Settle();
   EXPECT_TRUE(box->HasPicture());
-  ui().SetPicture("图片框_图片", "garbage");
+  ui().SetPicture(names::Poster, "garbage");
   Settle();
   EXPECT_FALSE(box->HasPicture());
 }
 
 TEST_F(WindowTest, CellByCellFillingIsAppliedInOneBurst) {
-  const std::string name = "超级列表框_电视剧";
+  const std::string name = names::HotSeriesList;
   ListRowsModel* rows = window_->List(name)->Rows();
   const int resetsBefore = rows->Resets();
   const int flushesBefore = window_->Changes().FlushesPosted();
@@ -130,8 +131,8 @@ TEST_F(WindowTest, CellByCellFillingIsAppliedInOneBurst) {
 }
 
 TEST_F(WindowTest, ListsWrittenFromSeveralThreadsEndAsTheModel) {
-  const std::vector<std::string> lists = {"超级列表框1", "超级列表框_电视剧", "超级列表框_电影",
-                                          "超级列表框_综艺", "超级列表框3", "超级列表框5"};
+  const std::vector<std::string> lists = {names::ResultsList, names::HotSeriesList, names::NewMoviesList,
+                                          names::HotVarietyList, names::EpisodeList, names::HistoryList};
   const std::vector<Bytes> pictures = {Solid(Qt::red), Solid(Qt::green), Bytes("junk")};
   std::atomic<int> running{0};
   std::vector<std::thread> threads;
@@ -149,7 +150,7 @@ TEST_F(WindowTest, ListsWrittenFromSeveralThreadsEndAsTheModel) {
           for (int c = 0; c < columns; ++c) {
             ui().SetCell(load, row, c, std::to_string(t) + ":" + std::to_string(round) + ":" + std::to_string(r));
           }
-          if (name == "超级列表框1") ui().SetRowPicture(load, row, pictures[r % pictures.size()]);
+          if (name == names::ResultsList) ui().SetRowPicture(load, row, pictures[r % pictures.size()]);
           if (r % 7 == 0) ui().SetSelectedRow(name, r);
         }
       }
@@ -165,7 +166,7 @@ TEST_F(WindowTest, ListsWrittenFromSeveralThreadsEndAsTheModel) {
     EXPECT_EQ(Shown(list), Expected(ui(), name));
     EXPECT_EQ(list->currentIndex().isValid() ? list->currentIndex().row() : -1, ui().SelectedRow(name));
   }
-  ListView* results = window_->List("超级列表框1");
+  ListView* results = window_->List(names::ResultsList);
   for (int r = 0; r < results->model()->rowCount(); ++r) {
     QPixmap poster = results->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(90, 120));
     QColor c = CentreColour(poster);

@@ -12,6 +12,7 @@
 #include "app/control_widgets.h"
 #include "app/list_view.h"
 #include "app/qt_text.h"
+#include "controls/names.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
@@ -21,7 +22,7 @@ using namespace literals;
 
 const std::vector<std::string> kTickable = {"搜索窗口置顶", "播放窗口置顶", "模式一(搜索名字)",
                                             "模式二(网址播放)", "默认", "线路1", "线路2", "线路3"};
-const std::vector<std::string> kLinks = {"超级链接框_视频信息", "超级链接框_剧集", "超级链接框_推荐"};
+const std::vector<std::string> kLinks = {names::InfoLink, names::EpisodesLink, names::RecommendedLink};
 
 QStringList TopMenuTexts(QMenu* menu) {
   QStringList texts;
@@ -32,20 +33,20 @@ QStringList TopMenuTexts(QMenu* menu) {
 TEST_F(WindowTest, StartsAsDesignedAndTheCreatedHandlerResizes) {
   EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window_->size(), QSize(558, 469));
-  EXPECT_EQ(Widget<QLineEdit>("编辑框1")->text(), QStringLiteral("白夜追凶"));
-  EXPECT_FALSE(Widget("超级列表框5")->isVisibleTo(window_.get()));
-  EXPECT_TRUE(Widget("超级列表框1")->isVisibleTo(window_.get()));
-  EXPECT_EQ(Widget<PagedControl>("选择夹1")->CurrentPage(), 0);
+  EXPECT_EQ(Widget<QLineEdit>(names::SearchBox)->text(), QStringLiteral("白夜追凶"));
+  EXPECT_FALSE(Widget(names::HistoryList)->isVisibleTo(window_.get()));
+  EXPECT_TRUE(Widget(names::ResultsList)->isVisibleTo(window_.get()));
+  EXPECT_EQ(Widget<PagedControl>(names::DetailPages)->CurrentPage(), 0);
   EXPECT_EQ(TopMenuTexts(window_->Menu()),
             QStringList({"置顶", "-", "播放模式", "-", "线路选择", "-", "检查更新", "加入我们"}));
 
   OnMainWindowCreated(ctx_);
   Settle();
   EXPECT_EQ(window_->size(), QSize(558, 398));
-  EXPECT_EQ(Widget("超级列表框3")->geometry(), QRect(72, 2, 205, 319));
-  EXPECT_EQ(Widget("超级列表框2")->geometry(), QRect(1, 2, 74, 319));
-  EXPECT_EQ(Widget("选择夹1")->geometry(), QRect(274, 61, 280, 338));
-  EXPECT_EQ(Widget<PagedControl>("选择夹1")->Page(0)->size(), QSize(280, 338));
+  EXPECT_EQ(Widget(names::EpisodeList)->geometry(), QRect(72, 2, 205, 319));
+  EXPECT_EQ(Widget(names::SiteList)->geometry(), QRect(1, 2, 74, 319));
+  EXPECT_EQ(Widget(names::DetailPages)->geometry(), QRect(274, 61, 280, 338));
+  EXPECT_EQ(Widget<PagedControl>(names::DetailPages)->Page(0)->size(), QSize(280, 338));
   for (const auto& caption : kTickable) {
     EXPECT_EQ(window_->MenuAction(caption)->isChecked(), caption == "默认" || caption == "模式一(搜索名字)")
         << caption;
@@ -67,10 +68,10 @@ TEST_F(WindowTest, ListColumnsFollowTheDefinition) {
       }
     }
   }
-  ListView* sites = window_->List("超级列表框2");
+  ListView* sites = window_->List(names::SiteList);
   EXPECT_FALSE(sites->header()->isHidden());
   EXPECT_EQ(sites->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("视频来源："));
-  EXPECT_EQ(window_->List("超级列表框1")->iconSize(), QSize(90, 120));
+  EXPECT_EQ(window_->List(names::ResultsList)->iconSize(), QSize(90, 120));
 }
 
 TEST_F(WindowTest, MenuActionsMirrorTheGroupToggles) {
@@ -108,11 +109,11 @@ TEST_F(WindowTest, MenuActionsMirrorTheGroupToggles) {
 }
 
 TEST_F(WindowTest, LinksTurnThePagesAndMoveTheRedBar) {
-  auto* tabs = Widget<PagedControl>("选择夹1");
+  auto* tabs = Widget<PagedControl>(names::DetailPages);
   for (auto [page, left] : {std::pair{1, 368}, {2, 462}, {0, 274}}) {
     SCOPED_TRACE(page);
     QTest::mouseClick(Widget(kLinks[page]), Qt::LeftButton);
-    EXPECT_EQ(Widget("标签_滑块")->geometry(), QRect(left, 57, 94, 2));
+    EXPECT_EQ(Widget(names::LinkMarker)->geometry(), QRect(left, 57, 94, 2));
     EXPECT_EQ(tabs->CurrentPage(), page);
     for (int p = 0; p < 3; ++p) {
       EXPECT_EQ(tabs->Page(p)->isVisibleTo(tabs), p == page);
@@ -123,31 +124,31 @@ TEST_F(WindowTest, LinksTurnThePagesAndMoveTheRedBar) {
 }
 
 TEST_F(WindowTest, TitleBarButtons) {
-  auto* history = Widget("超级列表框5");
+  auto* history = Widget(names::HistoryList);
   for (bool shown : {true, false, true}) {
-    QTest::mouseClick(Widget("图形按钮_历史记录"), Qt::LeftButton);
+    QTest::mouseClick(Widget(names::HistoryButton), Qt::LeftButton);
     EXPECT_EQ(history->isVisible(), shown);
-    EXPECT_EQ(ui().IsVisible("超级列表框5"), shown);
+    EXPECT_EQ(ui().IsVisible(names::HistoryList), shown);
   }
-  QTest::mouseClick(Widget("图形按钮_搜索"), Qt::LeftButton);
+  QTest::mouseClick(Widget(names::SearchButton), Qt::LeftButton);
   ASSERT_EQ(handlers_->raised.size(), 1u);
   EXPECT_EQ(handlers_->raised[0].what, "search");
 
-  QTest::mouseClick(Widget("图形按钮2"), Qt::LeftButton);
+  QTest::mouseClick(Widget(names::MinimiseButton), Qt::LeftButton);
   EXPECT_TRUE(ui().Minimised());
   EXPECT_FALSE(effects_->Ended());
-  QTest::mouseClick(Widget("图形按钮1"), Qt::LeftButton);
+  QTest::mouseClick(Widget(names::CloseButton), Qt::LeftButton);
   EXPECT_TRUE(effects_->Ended());
   EXPECT_EQ(effects_->ExitCode(), 0);
 }
 
 TEST_F(WindowTest, EnterSearchesOtherKeysEditAndEveryPressEmpties) {
-  auto* edit = Widget<QLineEdit>("编辑框1");
+  auto* edit = Widget<QLineEdit>(names::SearchBox);
   edit->setFocus();
   edit->end(false);
   QTest::keyClicks(edit, "xy");
   EXPECT_EQ(edit->text(), QStringLiteral("白夜追凶xy"));
-  EXPECT_EQ(ui().GetText("编辑框1"), "白夜追凶xy"_gbk);  // typing is written back
+  EXPECT_EQ(ui().GetText(names::SearchBox), "白夜追凶xy"_gbk);  // typing is written back
   EXPECT_TRUE(handlers_->raised.empty());
 
   for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -164,13 +165,13 @@ TEST_F(WindowTest, EnterSearchesOtherKeysEditAndEveryPressEmpties) {
     QTest::keyClicks(edit, typed);
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(edit->text(), QString());
-    EXPECT_EQ(ui().GetText("编辑框1"), "");
+    EXPECT_EQ(ui().GetText(names::SearchBox), "");
   }
   EXPECT_EQ(handlers_->raised.size(), 2u);
 }
 
 TEST_F(WindowTest, ListEventsSelectTheRowBeforeTheHandlerRuns) {
-  const std::string name = "超级列表框3";
+  const std::string name = names::EpisodeList;
   for (int r = 0; r < 3; ++r) ui().SetCell(name, ui().AppendRow(name), 1, Utf8ToText("第" + std::to_string(r + 1) + "集"));
   Settle();
   ListView* list = window_->List(name);
@@ -208,13 +209,13 @@ TEST_F(WindowTest, InnerTabsTurnBeforeTheirEventAndLoadWhenFirstShown) {
   EXPECT_EQ(handlers_->raised[0].what, "tab");
   EXPECT_EQ(handlers_->raised[0].index, 0);  // the current tab loads when 推荐 first shows
 
-  QTabBar* bar = Widget<PagedControl>("高级选择夹1")->Tabs();
+  QTabBar* bar = Widget<PagedControl>(names::CataloguePages)->Tabs();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
   ASSERT_EQ(handlers_->raised.size(), 2u);
   EXPECT_EQ(handlers_->raised[1].index, 2);
   EXPECT_EQ(handlers_->tabPageWhenRaised[1], 2);
-  EXPECT_TRUE(Widget("超级列表框_综艺")->isVisible());
-  EXPECT_FALSE(Widget("超级列表框_电视剧")->isVisible());
+  EXPECT_TRUE(Widget(names::HotVarietyList)->isVisible());
+  EXPECT_FALSE(Widget(names::HotSeriesList)->isVisible());
 
   QTest::mouseClick(Widget(kLinks[0]), Qt::LeftButton);
   QTest::mouseClick(Widget(kLinks[2]), Qt::LeftButton);
@@ -224,21 +225,21 @@ TEST_F(WindowTest, InnerTabsTurnBeforeTheirEventAndLoadWhenFirstShown) {
 }
 
 TEST_F(WindowTest, LoadingPicturesAnimateOnlyWhileShown) {
-  auto* spinner = Widget<SpinnerView>("图片框_载入");
+  auto* spinner = Widget<SpinnerView>(names::SearchLoading);
   EXPECT_FALSE(spinner->IsAnimating());
-  ui().SetVisible("图片框_载入", true);
+  ui().SetVisible(names::SearchLoading, true);
   Settle();
   EXPECT_TRUE(spinner->isVisible());
   EXPECT_TRUE(spinner->IsAnimating());
-  ui().SetVisible("图片框_载入", false);
+  ui().SetVisible(names::SearchLoading, false);
   Settle();
   EXPECT_FALSE(spinner->IsAnimating());
 }
 
 TEST_F(WindowTest, PageTextsShowAsPlainText) {
-  ui().SetText("透明标签_简介", "简介：<b>粗</b>\r\n第二行"_gbk);
+  ui().SetText(names::SynopsisLabel, "简介：<b>粗</b>\r\n第二行"_gbk);
   Settle();
-  auto* label = Widget<QLabel>("透明标签_简介");
+  auto* label = Widget<QLabel>(names::SynopsisLabel);
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
   EXPECT_EQ(label->text(), QStringLiteral("简介：<b>粗</b>\n第二行"));
 }

@@ -19,6 +19,7 @@
 #include "app/picture_decoder.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
+#include "controls/names.h"
 #include "test_pictures.h"
 #include "window_fixture.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kResults = "超级列表框1";
-const std::string kPanelPicture = "图片框_图片";
 
 // More scans than any decode may take: refused by counting alone.
 const Bytes& ScanBomb() {
@@ -50,7 +49,7 @@ const Bytes& SluggishJpeg() {
 }
 
 QPixmap RowPoster(MainWindow& window, int row, QIcon::Mode mode = QIcon::Normal) {
-  return window.List(kResults)->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(
+  return window.List(names::ResultsList)->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(
       QSize(kPosterWidth, kPosterHeight), mode);
 }
 
@@ -60,7 +59,7 @@ bool Near(QColor a, QColor b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
 }
 
-QColor ResultsBackground() { return Rgb(FindControlDef(kResults)->background); }
+QColor ResultsBackground() { return Rgb(FindControlDef(names::ResultsList)->background); }
 
 qint64 ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -185,7 +184,7 @@ Served ServeOneEvent(const MainWindow& window) {
 }
 
 TEST_F(WindowTest, CostlyPostersLeaveTheWindowThreadFreeAndEndAsThePlaceholder) {
-  const QImage placeholder = PlaceholderPicture(QSize(90, 120), window_->List(kResults)->devicePixelRatioF()).toImage();
+  const QImage placeholder = PlaceholderPicture(QSize(90, 120), window_->List(names::ResultsList)->devicePixelRatioF()).toImage();
   const struct {
     const char* name;
     const Bytes& bytes;
@@ -193,7 +192,7 @@ TEST_F(WindowTest, CostlyPostersLeaveTheWindowThreadFreeAndEndAsThePlaceholder) 
   } cases[] = {{"20,000 scans", ScanBomb(), false}, {"450 scans over 12 megapixels", SlowJpeg(), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ListLoad load = ui().BeginLoad(kResults);
+    ListLoad load = ui().BeginLoad(names::ResultsList);
     const int row = ui().AppendRow(load);
     ui().SetRowPicture(load, row, c.bytes);
     ASSERT_TRUE(window_->Changes().FlushPending());
@@ -219,20 +218,20 @@ TEST_F(WindowTest, SupersededRowsAndPanelsDropLatePictures) {
   } cases[] = {
       {"a newer load of the list",
        [&](const Bytes& bytes) {
-         ListLoad load = ui().BeginLoad(kResults);
+         ListLoad load = ui().BeginLoad(names::ResultsList);
          ui().SetRowPicture(load, ui().AppendRow(load), bytes);
        }},
       {"a newer picture for the same row",
        [&](const Bytes& bytes) {
-         if (ui().RowCount(kResults) == 0) ui().AppendRow(kResults);
-         ui().SetRowPicture(kResults, 0, bytes);
+         if (ui().RowCount(names::ResultsList) == 0) ui().AppendRow(names::ResultsList);
+         ui().SetRowPicture(names::ResultsList, 0, bytes);
        }},
-      {"a newer picture for the panel", [&](const Bytes& bytes) { ui().SetPicture(kPanelPicture, bytes); }},
+      {"a newer picture for the panel", [&](const Bytes& bytes) { ui().SetPicture(names::Poster, bytes); }},
   };
-  auto* panel = Widget<PictureView>(kPanelPicture);
+  auto* panel = Widget<PictureView>(names::Poster);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ui().DeleteAllRows(kResults);
+    ui().DeleteAllRows(names::ResultsList);
     c.show(SluggishJpeg());
     window_->FlushNow();
     EXPECT_GT(window_->Pictures().Pending(), 0);
@@ -246,11 +245,11 @@ TEST_F(WindowTest, SupersededRowsAndPanelsDropLatePictures) {
 }
 
 TEST_F(WindowTest, ASupersededLoadsWaitingPicturesAreNotDecoded) {
-  ListLoad old = ui().BeginLoad(kResults);
+  ListLoad old = ui().BeginLoad(names::ResultsList);
   for (int r = 0; r < 12; ++r) ui().SetRowPicture(old, ui().AppendRow(old), SluggishJpeg());
   window_->FlushNow();
   const int decodedBefore = window_->Pictures().Decoded();
-  ListLoad load = ui().BeginLoad(kResults);
+  ListLoad load = ui().BeginLoad(names::ResultsList);
   ui().SetRowPicture(load, ui().AppendRow(load), Solid(Qt::red));
   Settle();
   // At most the two the pool had started (stopped at their next read), and
@@ -266,7 +265,7 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
   poster.resize(1 << 20, '\0');
   constexpr int kRows = 2000;
   const qint64 before = ResidentBytes();
-  ListLoad load = ui().BeginLoad(kResults);
+  ListLoad load = ui().BeginLoad(names::ResultsList);
   qint64 peakHeld = 0;
   for (int r = 0; r < kRows; ++r) {
     const int row = ui().AppendRow(load);
@@ -275,21 +274,21 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
     // The posters come in bursts, each shown before the next arrives.
     if (r % 50 == 49) {
       qint64 held = 0;
-      for (int i = 0; i <= row; ++i) held += static_cast<qint64>(ui().RowPicture(kResults, i).size());
+      for (int i = 0; i <= row; ++i) held += static_cast<qint64>(ui().RowPicture(names::ResultsList, i).size());
       peakHeld = std::max(peakHeld, held);
       Settle();
     }
   }
   Settle();
-  ListRowsModel* rows = window_->List(kResults)->Rows();
+  ListRowsModel* rows = window_->List(names::ResultsList)->Rows();
   ASSERT_EQ(rows->rowCount(), kRows);
   EXPECT_TRUE(Near(Centre(rows->Poster(kRows - 1).toImage()), Qt::green));
 
   // Once shown, a row holds its picture at the size shown and no bytes.
   qint64 modelBytes = 0;
-  for (int r = 0; r < kRows; ++r) modelBytes += static_cast<qint64>(ui().RowPicture(kResults, r).size());
+  for (int r = 0; r < kRows; ++r) modelBytes += static_cast<qint64>(ui().RowPicture(names::ResultsList, r).size());
   EXPECT_EQ(modelBytes, 0);
-  const qreal dpr = window_->List(kResults)->devicePixelRatioF();
+  const qreal dpr = window_->List(names::ResultsList)->devicePixelRatioF();
   const qint64 perRow = qint64(kPosterWidth * dpr) * qint64(kPosterHeight * dpr) * 4;
   EXPECT_LE(rows->PosterBytes(), kRows * perRow + perRow);  // and the placeholder
   EXPECT_LE(peakHeld, 50LL << 20) << "the window takes the bytes of each burst";
@@ -307,11 +306,11 @@ TEST_F(WindowTest, AFloodOfPostersWaitsWithinItsBound) {
   // 100 MiB of costly posters at once: what cannot wait gets the placeholder.
   Bytes poster = SluggishJpeg();
   poster.resize(1 << 20, '\0');
-  ListLoad load = ui().BeginLoad(kResults);
+  ListLoad load = ui().BeginLoad(names::ResultsList);
   for (int r = 0; r < 100; ++r) ui().SetRowPicture(load, ui().AppendRow(load), poster);
   window_->FlushNow();
   EXPECT_LE(window_->Pictures().WaitingBytes(), PictureDecoder::kMaxWaitingBytes);
-  ui().DeleteAllRows(kResults);  // nobody waits for the rest
+  ui().DeleteAllRows(names::ResultsList);  // nobody waits for the rest
   Settle();
   EXPECT_EQ(window_->Pictures().WaitingBytes(), 0);
 }
@@ -329,11 +328,11 @@ TEST_F(WindowTest, TransparentPostersLieOverTheRowBackground) {
     Bytes bytes;
   } cases[] = {{"PNG with alpha", Encoded(alpha, "PNG")}, {"PNG with a transparent palette entry", Encoded(indexed, "PNG")}};
   const QColor background = ResultsBackground();
-  ListView* list = window_->List(kResults);
-  ListLoad load = ui().BeginLoad(kResults);
+  ListView* list = window_->List(names::ResultsList);
+  ListLoad load = ui().BeginLoad(names::ResultsList);
   for (const auto& c : cases) ui().SetRowPicture(load, ui().AppendRow(load), c.bytes);
   Settle();
-  ui().SetSelectedRow(kResults, 1);
+  ui().SetSelectedRow(names::ResultsList, 1);
   Settle();
   const QImage screen = list->viewport()->grab().toImage();
   const QColor rowBackground[] = {background, QColor(0x46, 0x4A, 0x56)};  // row 1 is selected

@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/picture_decoder.h"
 #include "app/window_handlers.h"
+#include "controls/names.h"
 #include "core/shell.h"
 
 namespace yz::testing {
@@ -40,7 +41,7 @@ class RecordingHandlers : public ShellHandlers {
   }
   void InnerTabChanged(int index) override {
     raised.push_back({"tab", "", -1, index});
-    tabPageWhenRaised.push_back(Ctx().ui->CurrentPage("高级选择夹1"));
+    tabPageWhenRaised.push_back(Ctx().ui->CurrentPage(names::CataloguePages));
   }
   std::vector<Raised> raised;
   std::vector<int> tabPageWhenRaised;

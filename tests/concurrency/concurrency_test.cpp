@@ -49,7 +49,7 @@ class Concurrency : public ::testing::Test {
     LoadNewMoviesList(clean);
     LoadHotVarietyList(clean);
     std::map<std::string, std::vector<std::vector<Text>>> rows;
-    for (const std::string& list : {names::kHotSeries, names::kNewMovies, names::kHotVariety})
+    for (const char* list : {names::HotSeriesList, names::NewMoviesList, names::HotVarietyList})
       rows[list] = clean.ui->Rows(list);
     return rows;
   }
@@ -61,8 +61,8 @@ class Concurrency : public ::testing::Test {
 TEST_F(Concurrency, RapidTabSwitchesEndWithThirtyRowsEach) {
   StartPortal(2);
   const auto expected = CleanCatalogues();
-  ASSERT_EQ(expected.at(names::kHotSeries).size(), 30u);
-  ASSERT_FALSE(expected.at(names::kHotSeries)[0][0].empty());  // real rows, not only padding
+  ASSERT_EQ(expected.at(names::HotSeriesList).size(), 30u);
+  ASSERT_FALSE(expected.at(names::HotSeriesList)[0][0].empty());  // real rows, not only padding
 
   for (int i = 0; i < 100; ++i) {
     OnCatalogueTabChanged(ctx_, i % 3);
@@ -89,30 +89,30 @@ TEST_F(Concurrency, NewSearchWhilePostersLoadKeepsRowsAndPicturesTogether) {
   std::vector<std::vector<Text>> alone;
   {
     Context clean = FreshContext(portal_->Base());
-    clean.ui->SetText("编辑框1", "星际归途"_gbk);
+    clean.ui->SetText(names::SearchBox, "星际归途"_gbk);
     SearchShowsWorker(clean);
     clean.workers->WaitIdle();
-    alone = clean.ui->Rows(names::kResults);
+    alone = clean.ui->Rows(names::ResultsList);
     clean.workers->Shutdown();
   }
   ASSERT_EQ(alone.size(), 3u);
 
   for (int pause : {0, 5, 20, 40, 80}) {
     SCOPED_TRACE(pause);
-    ctx_.ui->SetText("编辑框1", "白夜追凶"_gbk);
+    ctx_.ui->SetText(names::SearchBox, "白夜追凶"_gbk);
     StartTitleSearch(ctx_);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    ctx_.ui->SetText("编辑框1", "星际归途"_gbk);
+    ctx_.ui->SetText(names::SearchBox, "星际归途"_gbk);
     StartTitleSearch(ctx_);
     ctx_.workers->WaitIdle();
 
-    EXPECT_EQ(ctx_.ui->Rows(names::kResults), alone);
-    for (int row = 0; row < ctx_.ui->RowCount(names::kResults); ++row) {
-      EXPECT_EQ(ctx_.ui->RowPicture(names::kResults, row),
-                pictureOf(ctx_.ui->Cell(names::kResults, row, 2)))
+    EXPECT_EQ(ctx_.ui->Rows(names::ResultsList), alone);
+    for (int row = 0; row < ctx_.ui->RowCount(names::ResultsList); ++row) {
+      EXPECT_EQ(ctx_.ui->RowPicture(names::ResultsList, row),
+                pictureOf(ctx_.ui->Cell(names::ResultsList, row, 2)))
           << "row " << row;
     }
-    EXPECT_FALSE(ctx_.ui->IsVisible("图片框_载入"));
+    EXPECT_FALSE(ctx_.ui->IsVisible(names::SearchLoading));
   }
 }
 
@@ -124,16 +124,16 @@ TEST_F(Concurrency, ShutdownWithRequestsInFlightIsPrompt) {
   });
   ctx_ = FreshContext(trickling.Base());
   ControlModel& ui = *ctx_.ui;
-  ui.SetText("编辑框1", "x");
-  int row = ui.AppendRow(names::kHotSeries);
-  ui.SetCell(names::kHotSeries, row, 1, trickling.Base() + "/poster.jpg");
-  ui.SetCell(names::kHotSeries, row, 2, "/detail.html");
-  ui.SetSelectedRow(names::kHotSeries, row);
+  ui.SetText(names::SearchBox, "x");
+  int row = ui.AppendRow(names::HotSeriesList);
+  ui.SetCell(names::HotSeriesList, row, 1, trickling.Base() + "/poster.jpg");
+  ui.SetCell(names::HotSeriesList, row, 2, "/detail.html");
+  ui.SetSelectedRow(names::HotSeriesList, row);
 
   for (int i = 0; i < 6; ++i) {
     OnCatalogueTabChanged(ctx_, i % 3);
     StartTitleSearch(ctx_);
-    OnCataloguePressed(ctx_, names::kHotSeries);
+    OnCataloguePressed(ctx_, names::HotSeriesList);
     OnNewMovieDoubleClicked(ctx_);
     OnHotVarietyDoubleClicked(ctx_);
   }

@@ -1,4 +1,5 @@
 #include "controls/control_model.h"
+#include "controls/names.h"
 
 #include <gtest/gtest.h>
 
@@ -15,52 +16,52 @@ using namespace literals;
 
 TEST(ControlModel, StartsAsDesigned) {
   ControlModel ui;
-  EXPECT_EQ(ui.GetText("编辑框1"), "白夜追凶"_gbk);
-  EXPECT_EQ(ui.GetText("标签1"), build::kVersion);  // what --version prints
-  EXPECT_FALSE(ui.IsVisible("超级列表框5"));
-  EXPECT_TRUE(ui.IsVisible("超级列表框1"));
-  EXPECT_EQ(ui.ColumnCount("超级列表框1"), 6);
-  EXPECT_EQ(ui.ColumnCount("超级列表框_综艺"), 3);
-  EXPECT_EQ(ui.CurrentPage("选择夹1"), 0);
+  EXPECT_EQ(ui.GetText(names::SearchBox), "白夜追凶"_gbk);
+  EXPECT_EQ(ui.GetText(names::VersionLabel), build::kVersion);  // what --version prints
+  EXPECT_FALSE(ui.IsVisible(names::HistoryList));
+  EXPECT_TRUE(ui.IsVisible(names::ResultsList));
+  EXPECT_EQ(ui.ColumnCount(names::ResultsList), 6);
+  EXPECT_EQ(ui.ColumnCount(names::HotVarietyList), 3);
+  EXPECT_EQ(ui.CurrentPage(names::DetailPages), 0);
   EXPECT_FALSE(ui.IsTicked("默认"));
-  EXPECT_EQ(ui.GetGeometry("标签_滑块").left, 274);
+  EXPECT_EQ(ui.GetGeometry(names::LinkMarker).left, 274);
 }
 
 TEST(ControlModel, RowsCellsAndSelection) {
   ControlModel ui;
-  int r0 = ui.AppendRow("超级列表框3");
-  int r1 = ui.AppendRow("超级列表框3");
+  int r0 = ui.AppendRow(names::EpisodeList);
+  int r1 = ui.AppendRow(names::EpisodeList);
   EXPECT_EQ(r0, 0);
   EXPECT_EQ(r1, 1);
-  ui.SetCell("超级列表框3", 1, 2, "http://a/b.html");
-  ui.SetCell("超级列表框3", 1, 7, "ignored");  // no such column
-  ui.SetCell("超级列表框3", 5, 1, "ignored");  // no such row
-  EXPECT_EQ(ui.SelectedCell("超级列表框3", 2), "");
-  ui.SetSelectedRow("超级列表框3", 1);
-  EXPECT_EQ(ui.SelectedCell("超级列表框3", 2), "http://a/b.html");
-  EXPECT_EQ(ui.SelectedCell("超级列表框3", 99), "");
-  ui.DeleteAllRows("超级列表框3");
-  EXPECT_EQ(ui.RowCount("超级列表框3"), 0);
-  EXPECT_EQ(ui.SelectedRow("超级列表框3"), -1);
+  ui.SetCell(names::EpisodeList, 1, 2, "http://a/b.html");
+  ui.SetCell(names::EpisodeList, 1, 7, "ignored");  // no such column
+  ui.SetCell(names::EpisodeList, 5, 1, "ignored");  // no such row
+  EXPECT_EQ(ui.SelectedCell(names::EpisodeList, 2), "");
+  ui.SetSelectedRow(names::EpisodeList, 1);
+  EXPECT_EQ(ui.SelectedCell(names::EpisodeList, 2), "http://a/b.html");
+  EXPECT_EQ(ui.SelectedCell(names::EpisodeList, 99), "");
+  ui.DeleteAllRows(names::EpisodeList);
+  EXPECT_EQ(ui.RowCount(names::EpisodeList), 0);
+  EXPECT_EQ(ui.SelectedRow(names::EpisodeList), -1);
 }
 
 TEST(ControlModel, NewerLoadSupersedesOlder) {
   ControlModel ui;
-  ListLoad older = ui.BeginLoad("超级列表框_电影");
+  ListLoad older = ui.BeginLoad(names::NewMoviesList);
   ASSERT_EQ(ui.AppendRow(older), 0);
-  ListLoad newer = ui.BeginLoad("超级列表框_电影");
+  ListLoad newer = ui.BeginLoad(names::NewMoviesList);
   EXPECT_EQ(ui.AppendRow(older), -1);
   EXPECT_FALSE(ui.SetCell(older, 0, 0, "old"));
   EXPECT_EQ(ui.AppendRow(newer), 0);
   EXPECT_TRUE(ui.SetCell(newer, 0, 0, "new"));
-  EXPECT_EQ(ui.Rows("超级列表框_电影"), (std::vector<std::vector<Text>>{{"new", "", "", ""}}));
-  ui.DeleteAllRows("超级列表框_电影");  // a plain clear supersedes too
+  EXPECT_EQ(ui.Rows(names::NewMoviesList), (std::vector<std::vector<Text>>{{"new", "", "", ""}}));
+  ui.DeleteAllRows(names::NewMoviesList);  // a plain clear supersedes too
   EXPECT_FALSE(ui.IsCurrent(newer));
 }
 
 TEST(ControlModel, ARowPictureIsTakenOnceFromItsOwnLoad) {
   ControlModel ui;
-  const std::string list = "超级列表框1";
+  const std::string list = names::ResultsList;
   ListLoad load = ui.BeginLoad(list);
   const int row = ui.AppendRow(load);
   EXPECT_EQ(ui.TakeRowPicture(load, row), std::nullopt) << "nothing written yet";
@@ -84,11 +85,11 @@ TEST(ControlModel, NotifiesEveryWrite) {
   ControlModel ui;
   std::vector<Change> seen;
   int id = ui.Subscribe([&](const Change& c) { seen.push_back(c); });
-  ui.AppendRow("超级列表框2");
-  ui.SetCell("超级列表框2", 0, 1, "x");
+  ui.AppendRow(names::SiteList);
+  ui.SetCell(names::SiteList, 0, 1, "x");
   ui.SetTicked("默认", true);
   ui.Unsubscribe(id);
-  ui.SetVisible("超级列表框2", true);
+  ui.SetVisible(names::SiteList, true);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].kind, ChangeKind::RowAppended);
   EXPECT_EQ(seen[1].kind, ChangeKind::Cell);
@@ -103,7 +104,7 @@ TEST(ControlModel, ConcurrentLoadsNeverMixRows) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&ui, t] {
       for (int round = 0; round < 50; ++round) {
-        ListLoad load = ui.BeginLoad("超级列表框_电视剧");
+        ListLoad load = ui.BeginLoad(names::HotSeriesList);
         for (int i = 0; i < 30; ++i) {
           int row = ui.AppendRow(load);
           if (row < 0) break;
@@ -113,7 +114,7 @@ TEST(ControlModel, ConcurrentLoadsNeverMixRows) {
     });
   }
   for (auto& th : threads) th.join();
-  auto rows = ui.Rows("超级列表框_电视剧");
+  auto rows = ui.Rows(names::HotSeriesList);
   ASSERT_LE(rows.size(), 30u);
   for (const auto& r : rows) EXPECT_EQ(r[0], rows[0][0]);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "sample_portal.h"
 
 namespace yz {
@@ -62,11 +63,11 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, CreatedHandlerSizesTicksAndChecksForUpdates) {
   OnMainWindowCreated(ctx_);
-  EXPECT_EQ(ui().GetGeometry("超级列表框3").height, 319);
-  EXPECT_EQ(ui().GetGeometry("超级列表框2").height, 319);
+  EXPECT_EQ(ui().GetGeometry(names::EpisodeList).height, 319);
+  EXPECT_EQ(ui().GetGeometry(names::SiteList).height, 319);
   EXPECT_EQ(ui().WindowHeight(), 398);
-  EXPECT_EQ(ui().GetGeometry("选择夹1").top, 61);
-  EXPECT_EQ(ui().GetGeometry("选择夹1").height, 338);
+  EXPECT_EQ(ui().GetGeometry(names::DetailPages).top, 61);
+  EXPECT_EQ(ui().GetGeometry(names::DetailPages).height, 338);
   EXPECT_EQ(Ticked(), (std::vector<std::string>{"模式一(搜索名字)", "默认"}));
   EXPECT_FALSE(effects_->Ended());
   EXPECT_TRUE(effects_->Messages().empty());
@@ -125,7 +126,7 @@ TEST_F(ShellTest, SearchWindowOnTopKeepsTickAndWindowEqual) {
 
 TEST_F(ShellTest, SearchFollowsThePlayMode) {
   // No mode ticked: nothing at all.
-  ui().SetText("编辑框1", "");
+  ui().SetText(names::SearchBox, "");
   StartSearch(ctx_);
   ctx_.workers->WaitIdle();
   EXPECT_TRUE(effects_->Messages().empty());
@@ -142,7 +143,7 @@ TEST_F(ShellTest, SearchFollowsThePlayMode) {
   // Mode two: the typed address plays through the ticked line.
   OnMenuItemSelected(ctx_, "模式二(网址播放)");
   OnMenuItemSelected(ctx_, "默认");
-  ui().SetText("编辑框1", portal_->Base() + "/video.html");
+  ui().SetText(names::SearchBox, portal_->Base() + "/video.html");
   StartSearch(ctx_);
   ctx_.workers->WaitIdle();
   EXPECT_EQ(effects_->Messages().size(), 1u);
@@ -154,11 +155,11 @@ TEST_F(ShellTest, LinksTurnThePagesAndMoveTheBar) {
     int page;
     int barLeft;
   };
-  const std::vector<std::string> links = {"超级链接框_视频信息", "超级链接框_剧集", "超级链接框_推荐"};
+  const std::vector<std::string> links = {names::InfoLink, names::EpisodesLink, names::RecommendedLink};
   for (Case c : {Case{2, 462}, Case{1, 368}, Case{0, 274}, Case{2, 462}}) {
     OnLinkPressed(ctx_, c.page);
-    EXPECT_EQ(ui().GetGeometry("标签_滑块").left, c.barLeft);
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), c.page);
+    EXPECT_EQ(ui().GetGeometry(names::LinkMarker).left, c.barLeft);
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), c.page);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(ui().TextColour(links[i]), i == c.page ? 0xFF0000u : 0xFFFFFFu) << links[i];
     }
@@ -167,15 +168,15 @@ TEST_F(ShellTest, LinksTurnThePagesAndMoveTheBar) {
 
 TEST_F(ShellTest, TitleBarButtonsAndSearchBox) {
   OnSearchBoxPressed(ctx_);
-  EXPECT_EQ(ui().GetText("编辑框1"), "");
-  ui().SetText("编辑框1", "abc");
+  EXPECT_EQ(ui().GetText(names::SearchBox), "");
+  ui().SetText(names::SearchBox, "abc");
   OnSearchBoxPressed(ctx_);  // every press, not only the first
-  EXPECT_EQ(ui().GetText("编辑框1"), "");
+  EXPECT_EQ(ui().GetText(names::SearchBox), "");
 
   OnHistoryButtonClicked(ctx_);
-  EXPECT_TRUE(ui().IsVisible("超级列表框5"));
+  EXPECT_TRUE(ui().IsVisible(names::HistoryList));
   OnHistoryButtonClicked(ctx_);
-  EXPECT_FALSE(ui().IsVisible("超级列表框5"));
+  EXPECT_FALSE(ui().IsVisible(names::HistoryList));
 
   OnMinimiseButtonClicked(ctx_);
   EXPECT_TRUE(ui().Minimised());
@@ -196,22 +197,22 @@ TEST_F(ShellTest, MenuCommandsReachTheirEffects) {
 
 TEST_F(ShellTest, InnerTabChangeTurnsTheTabAndLoadsItsList) {
   OnInnerTabChanged(ctx_, 1);
-  EXPECT_EQ(ui().CurrentPage("高级选择夹1"), 1);
+  EXPECT_EQ(ui().CurrentPage(names::CataloguePages), 1);
   ctx_.workers->WaitIdle();
-  EXPECT_EQ(ui().RowCount("超级列表框_电影"), 30);  // the portal has no such page
-  EXPECT_EQ(ui().RowCount("超级列表框_电视剧"), 0);
-  EXPECT_EQ(ui().RowCount("超级列表框_综艺"), 0);
+  EXPECT_EQ(ui().RowCount(names::NewMoviesList), 30);  // the portal has no such page
+  EXPECT_EQ(ui().RowCount(names::HotSeriesList), 0);
+  EXPECT_EQ(ui().RowCount(names::HotVarietyList), 0);
 }
 
 TEST_F(ShellTest, ListsWithoutHandlersIgnoreTheirEvents) {
-  for (const char* list : {"超级列表框5", "没有这个列表"}) {
+  for (const char* list : {names::HistoryList, "没有这个列表"}) {
     OnListPressed(ctx_, list);
     OnListDoubleClicked(ctx_, list);
   }
   ctx_.workers->WaitIdle();
   EXPECT_TRUE(effects_->Messages().empty());
   EXPECT_EQ(effects_->PlayerLoads(), 0);
-  EXPECT_EQ(ui().RowCount("超级列表框5"), 0);
+  EXPECT_EQ(ui().RowCount(names::HistoryList), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/names.h"
 #include "core/update_check.h"
 #include "sample_portal.h"
 
@@ -214,7 +215,7 @@ TEST_F(UpdateCheckTest, YesOpensTheDownloadAddress) {
 
 TEST_F(UpdateCheckTest, ComparesWithTheVersionLabel) {
   Serve(NoticePage("1.5.0", "http://dl.example/a", "更快"));
-  ctx_.ui->SetText("标签1", "1.5.0");
+  ctx_.ui->SetText(names::VersionLabel, "1.5.0");
   StartupUpdateCheck(ctx_);
   EXPECT_TRUE(effects_->Messages().empty());
   EXPECT_FALSE(effects_->Ended());

@@ -130,27 +130,27 @@ class HostileReaders : public ::testing::Test {
     LoadNewMoviesList(ctx_);
     LoadHotVarietyList(ctx_);
     catalogueRows_.clear();
-    for (const std::string& list : {names::kHotSeries, names::kNewMovies, names::kHotVariety})
+    for (const char* list : {names::HotSeriesList, names::NewMoviesList, names::HotVarietyList})
       catalogueRows_.push_back(ui.RowCount(list));
 
-    ui.SetText("编辑框1", "x");
+    ui.SetText(names::SearchBox, "x");
     SearchShowsWorker(ctx_);
     ctx_.workers->WaitIdle();
 
-    ui.SetText("透明标签_演员", "before");
-    ui.SetText("透明标签_简介", "before");
-    PutSelected(names::kHotSeries, {{1, ""}, {2, "/tv/a.html"}, {3, "t"}});
-    ui.SetCurrentPage("高级选择夹1", 0);
-    LoadDetails(ctx_, names::kHotSeries);
+    ui.SetText(names::CastLabel, "before");
+    ui.SetText(names::SynopsisLabel, "before");
+    PutSelected(names::HotSeriesList, {{1, ""}, {2, "/tv/a.html"}, {3, "t"}});
+    ui.SetCurrentPage(names::CataloguePages, 0);
+    LoadDetails(ctx_, names::HotSeriesList);
 
-    PutSelected(names::kResults, {{3, server_->Base() + "/d.html"}, {4, "2"}, {5, "t"}});
+    PutSelected(names::ResultsList, {{3, server_->Base() + "/d.html"}, {4, "2"}, {5, "t"}});
     LoadSeriesSites(ctx_);
-    siteRows_ = ui.RowCount(names::kSites);
-    PutSelected(names::kSites, {{1, "腾讯"_gbk}});
+    siteRows_ = ui.RowCount(names::SiteList);
+    PutSelected(names::SiteList, {{1, "腾讯"_gbk}});
     LoadEpisodes(ctx_, EpisodeSource::HotSeries);
-    PutSelected(names::kNewMovies, {{2, "/m/a.html"}, {3, "m"}});
+    PutSelected(names::NewMoviesList, {{2, "/m/a.html"}, {3, "m"}});
     LoadMovieSources(ctx_, OpenedFrom::CatalogueList);
-    PutSelected(names::kHotVariety, {{2, "/va/a.html"}});
+    PutSelected(names::HotVarietyList, {{2, "/va/a.html"}});
     LoadVarietyIssues(ctx_, OpenedFrom::CatalogueList);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -195,14 +195,14 @@ TEST_F(HostileReaders, PagesNoPortalWouldSend) {
     // Catalogue lists always end with 30 rows.
     EXPECT_EQ(catalogueRows_, std::vector<int>({30, 30, 30}));
     // The search ends: no results, the loading picture gone, the user told.
-    EXPECT_EQ(ui.RowCount(names::kResults), 1);  // the row put there for the sites
-    EXPECT_FALSE(ui.IsVisible("图片框_载入"));
+    EXPECT_EQ(ui.RowCount(names::ResultsList), 1);  // the row put there for the sites
+    EXPECT_FALSE(ui.IsVisible(names::SearchLoading));
     EXPECT_TRUE(MessageShown("抱歉，没有找到《x》换个名字试试吧！"_gbk));
     // Nothing matched, so the labels keep what they showed.
-    EXPECT_EQ(ui.GetText("透明标签_演员"), "before");
+    EXPECT_EQ(ui.GetText(names::CastLabel), "before");
     EXPECT_EQ(siteRows_, 0);
-    EXPECT_EQ(ui.RowCount(names::kEpisodes), 0);
-    EXPECT_EQ(ui.RowCount(names::kSources), 0);
+    EXPECT_EQ(ui.RowCount(names::EpisodeList), 0);
+    EXPECT_EQ(ui.RowCount(names::SourceList), 0);
     EXPECT_TRUE(MessageShown("暂不支持该视频！"_gbk));
     // Every matcher run is bounded; ten of them over 10 MB stay well inside this.
     EXPECT_LT(seconds, 60) << c.name;
@@ -221,24 +221,24 @@ TEST_F(HostileReaders, PostersThatAreNoPictures) {
             "\">\n<span class=\"playtype\">[x]</span>\n<b>" + "剧集：</b><span>1</span>\n"_gbk;
   }
   Serve(page);
-  ctx_.ui->SetText("编辑框1", "x");
+  ctx_.ui->SetText(names::SearchBox, "x");
   SearchShowsWorker(ctx_);
   ctx_.workers->WaitIdle();
 
   ControlModel& ui = *ctx_.ui;
-  ASSERT_EQ(ui.RowCount(names::kResults), static_cast<int>(std::size(kinds)));
-  for (int row = 0; row < ui.RowCount(names::kResults); ++row) {
+  ASSERT_EQ(ui.RowCount(names::ResultsList), static_cast<int>(std::size(kinds)));
+  for (int row = 0; row < ui.RowCount(names::ResultsList); ++row) {
     SCOPED_TRACE(kinds[row]);
     // Texts are all there, whatever the poster turned out to be.
-    EXPECT_EQ(ui.Cell(names::kResults, row, 5), "T" + std::to_string(row));
-    EXPECT_EQ(ui.Cell(names::kResults, row, 2), server_->Base() + "/poster/" + kinds[row]);
+    EXPECT_EQ(ui.Cell(names::ResultsList, row, 5), "T" + std::to_string(row));
+    EXPECT_EQ(ui.Cell(names::ResultsList, row, 2), server_->Base() + "/poster/" + kinds[row]);
   }
   // The bytes as served; telling a picture from the rest is the view's job.
-  EXPECT_EQ(ui.RowPicture(names::kResults, 0), "<html>not a picture</html>");
-  EXPECT_EQ(ui.RowPicture(names::kResults, 2).size(), 33u);
-  EXPECT_EQ(ui.RowPicture(names::kResults, 3), "\x89PNG\r\n\x1A\n");
-  EXPECT_EQ(ui.RowPicture(names::kResults, 4), "");
-  EXPECT_FALSE(ui.IsVisible("图片框_载入"));
+  EXPECT_EQ(ui.RowPicture(names::ResultsList, 0), "<html>not a picture</html>");
+  EXPECT_EQ(ui.RowPicture(names::ResultsList, 2).size(), 33u);
+  EXPECT_EQ(ui.RowPicture(names::ResultsList, 3), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(ui.RowPicture(names::ResultsList, 4), "");
+  EXPECT_FALSE(ui.IsVisible(names::SearchLoading));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "play/play.h"
 #include "sample_portal.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 using namespace literals;
 
-constexpr const char* kEpisodes = "超级列表框3";
-constexpr const char* kSources = "超级列表框4";
-constexpr const char* kHistory = "超级列表框5";
 constexpr const char* kLines[] = {"默认", "线路1", "线路2", "线路3"};
 
 Addresses LineAddresses() {
@@ -76,7 +74,7 @@ class PlayTest : public ::testing::Test {
 
   std::vector<std::vector<Text>> History() {
     ctx_.workers->WaitIdle();
-    return ui().Rows(kHistory);
+    return ui().Rows(names::HistoryList);
   }
 
   Context ctx_;
@@ -99,11 +97,11 @@ TEST(LinePrefix, FixedPathsAndKeysAfterEachLineAddress) {
 TEST_F(PlayTest, EachTickedLinePlaysPrefixPlusPageAddressUnchanged) {
   // Unescaped, spaces, ampersands and GBK included.
   const Text page = "https://v.example/play 1.html?a=1&b=第一集"_gbk;
-  for (const char* list : {kEpisodes, kSources}) {
+  for (const char* list : {names::EpisodeList, names::SourceList}) {
     for (const char* line : kLines) {
       TickOnly(line);
       AddRow(list, "第一集"_gbk, page);
-      list == std::string(kEpisodes) ? PlayEpisode(ctx_) : PlaySource(ctx_);
+      list == std::string(names::EpisodeList) ? PlayEpisode(ctx_) : PlaySource(ctx_);
       EXPECT_EQ(effects_->PlayerAddress(), LinePrefix(ctx_.addresses, line) + page) << line;
       EXPECT_EQ(effects_->PlayerCaption(), "正在播放：第一集"_gbk);
     }
@@ -114,7 +112,7 @@ TEST_F(PlayTest, EachTickedLinePlaysPrefixPlusPageAddressUnchanged) {
 
 TEST_F(PlayTest, NestedLineThreeAddress) {
   TickOnly("线路3");
-  AddRow(kEpisodes, "第2集"_gbk, "https://site.example/ep2.html");
+  AddRow(names::EpisodeList, "第2集"_gbk, "https://site.example/ep2.html");
   PlayEpisode(ctx_);
   EXPECT_EQ(effects_->PlayerAddress(),
             "http://line3.test/jx.html?jx=https://nested.test/?url=https://site.example/ep2.html");
@@ -123,7 +121,7 @@ TEST_F(PlayTest, NestedLineThreeAddress) {
 TEST_F(PlayTest, TheFirstTickedLineWins) {
   ui().SetTicked("线路2", true);
   ui().SetTicked("线路3", true);
-  AddRow(kSources, "a", "http://v.example/a");
+  AddRow(names::SourceList, "a", "http://v.example/a");
   PlaySource(ctx_);
   EXPECT_EQ(effects_->PlayerAddress(), "http://line2.test/sudu/?url=http://v.example/a");
 }
@@ -143,12 +141,12 @@ TEST_F(PlayTest, NothingPlaysWithoutLineAddressOrSelection) {
       {"no row selected", "默认", "http://v.example/1", false},
   };
   int expectedRows = 0;
-  for (const char* list : {kEpisodes, kSources}) {
+  for (const char* list : {names::EpisodeList, names::SourceList}) {
     for (const Case& c : cases) {
       TickOnly(c.line);
       AddRow(list, c.name, c.address);
       if (!c.select) ui().SetSelectedRow(list, -1);
-      list == std::string(kEpisodes) ? PlayEpisode(ctx_) : PlaySource(ctx_);
+      list == std::string(names::EpisodeList) ? PlayEpisode(ctx_) : PlaySource(ctx_);
       ++expectedRows;
       auto rows = History();
       ASSERT_EQ(static_cast<int>(rows.size()), expectedRows) << c.name;
@@ -161,9 +159,9 @@ TEST_F(PlayTest, NothingPlaysWithoutLineAddressOrSelection) {
 
 TEST_F(PlayTest, TwoPlaysKeepOnePlayerWithTheSecondCaption) {
   TickOnly("默认");
-  AddRow(kEpisodes, "第1集"_gbk, "http://v.example/1");
+  AddRow(names::EpisodeList, "第1集"_gbk, "http://v.example/1");
   PlayEpisode(ctx_);
-  AddRow(kSources, "腾讯"_gbk, "http://v.example/2");
+  AddRow(names::SourceList, "腾讯"_gbk, "http://v.example/2");
   PlaySource(ctx_);
   EXPECT_EQ(effects_->PlayerWindowsCreated(), 1);
   EXPECT_EQ(effects_->PlayerLoads(), 2);
@@ -175,22 +173,22 @@ TEST_F(PlayTest, HistoryKeepsEveryChoiceInOrderWithPageAddresses) {
   TickOnly("线路1");
   std::vector<std::vector<Text>> expected;
   for (int i = 0; i < 40; ++i) {
-    const char* list = i % 3 == 0 ? kSources : kEpisodes;
+    const char* list = i % 3 == 0 ? names::SourceList : names::EpisodeList;
     Text label = "第"_gbk + std::to_string(i) + "集"_gbk;
     Text address = i % 5 == 4 ? Text() : "http://v.example/" + std::to_string(i);
     AddRow(list, label, address);
     ui().SetCell(list, ui().SelectedRow(list), 0, "c0-" + std::to_string(i));
-    list == std::string(kEpisodes) ? PlayEpisode(ctx_) : PlaySource(ctx_);
+    list == std::string(names::EpisodeList) ? PlayEpisode(ctx_) : PlaySource(ctx_);
     expected.push_back({"c0-" + std::to_string(i), label, address});
   }
   EXPECT_EQ(History(), expected);
 }
 
 TEST_F(PlayTest, HistoryRowWorkerBodyCopiesTheSelectedRow) {
-  AddRow(kSources, "优酷"_gbk, "http://v.example/y");
-  AddHistoryRow(ctx_, kSources);
-  ui().SetSelectedRow(kSources, -1);
-  AddHistoryRow(ctx_, kSources);
+  AddRow(names::SourceList, "优酷"_gbk, "http://v.example/y");
+  AddHistoryRow(ctx_, names::SourceList);
+  ui().SetSelectedRow(names::SourceList, -1);
+  AddHistoryRow(ctx_, names::SourceList);
   EXPECT_EQ(History(), (std::vector<std::vector<Text>>{{"", "优酷"_gbk, "http://v.example/y"},
                                                        {"", "", ""}}));
 }
@@ -220,7 +218,7 @@ class TypedAddressTest : public PlayTest {
   }
 
   void PlayTyped(const Text& typed) {
-    ui().SetText("编辑框1", typed);
+    ui().SetText(names::SearchBox, typed);
     PlayTypedAddress(ctx_);
   }
 
@@ -284,7 +282,7 @@ TEST_F(TypedAddressTest, HttpTestIsCaseSensitiveAndFindsHttpAnywhere) {
     }
   }
   EXPECT_EQ(hits_, 0);
-  EXPECT_TRUE(ui().Rows(kHistory).empty());
+  EXPECT_TRUE(ui().Rows(names::HistoryList).empty());
 }
 
 TEST_F(TypedAddressTest, ChoosesTheTickedLineAndPlaysNothingWithoutOne) {

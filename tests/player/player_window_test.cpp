@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+#include "controls/names.h"
 #include "play/player_window.h"
 #include "sample_portal.h"
 
@@ -153,7 +154,7 @@ TEST_F(PlayerWindowTest, CreatedAsDesigned) {
     PlayerWindow w(onTop);
     EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
     EXPECT_EQ(w.geometry(), QRect(50, 50, 680, 440));
-    EXPECT_EQ(w.Browser()->objectName(), QStringLiteral("超文本浏览框1"));
+    EXPECT_EQ(w.Browser()->objectName(), QString::fromUtf8(names::PlayerView));
     EXPECT_EQ(w.Browser()->geometry(), QRect(-1, -1, 680, 416));
     EXPECT_EQ(w.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(w.Browser()->page()->profile()->isOffTheRecord());

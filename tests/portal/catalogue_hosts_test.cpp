@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 #include "raw_http_server.h"
 
 namespace yz::testing {
 namespace {
-
-const char* const kSeries = "超级列表框_电视剧";
 
 std::string SeriesItem(const std::string& link) {
   return "<li class=\"item\">\n  <a class=\"js-tongjic\" href=\"" + link +
@@ -47,13 +46,13 @@ TEST_F(CatalogueHostsTest, LinkPathsRequestOnlyThePortalsHost) {
   ctx_.addresses.portalBase = portal.Base();
 
   LoadHotSeriesList(ctx_);
-  ui().SetCurrentPage("高级选择夹1", 0);
+  ui().SetCurrentPage(names::CataloguePages, 0);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.link);
     const std::size_t before = portal.Requests().size();
-    ui().SetSelectedRow(kSeries, static_cast<int>(i));
-    OnCataloguePressed(ctx_, kSeries);  // the detail panel
+    ui().SetSelectedRow(names::HotSeriesList, static_cast<int>(i));
+    OnCataloguePressed(ctx_, names::HotSeriesList);  // the detail panel
     Settle();
     OpenHotSeries(ctx_);  // the series' sites
     Settle();

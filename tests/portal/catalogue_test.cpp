@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -18,9 +19,6 @@ namespace fs = std::filesystem;
 using namespace yz::literals;
 using Row = std::vector<Text>;
 
-const char* const kSeries = "超级列表框_电视剧";
-const char* const kMovies = "超级列表框_电影";
-const char* const kVariety = "超级列表框_综艺";
 const char* const kMoviesPage = "dianying/list/cat=all&year=all&area=all&act=all&rank=createtime";
 
 std::string Hint(int i) { return i == 1 ? "" : "更新至" + std::to_string(i) + "集"; }
@@ -59,10 +57,10 @@ std::string Items(std::string (*item)(int), int count) {
 // The row a list holds for item i of the page, or for a missing item.
 Row Expected(const std::string& list, int i, bool present) {
   // The variety list has no title column.
-  if (!present) return list == kVariety ? Row{"", "", ""} : Row{list == kSeries ? "  " : "", "", "", ""};
+  if (!present) return list == names::HotVarietyList ? Row{"", "", ""} : Row{list == names::HotSeriesList ? "  " : "", "", "", ""};
   Text title = Utf8ToText(Title(i));
-  if (list == kSeries) return {Utf8ToText(Hint(i)) + "  " + title, Poster(i), Link(i), title};
-  if (list == kMovies) return {title, Poster(i), Link(i), title};
+  if (list == names::HotSeriesList) return {Utf8ToText(Hint(i)) + "  " + title, Poster(i), Link(i), title};
+  if (list == names::NewMoviesList) return {title, Poster(i), Link(i), title};
   return {title, Poster(i), Link(i)};
 }
 
@@ -107,22 +105,22 @@ TEST_F(CatalogueTest, EveryLoadLeavesThirtyRowsInPageOrder) {
   Serve({{"dianshi/list", Page(Items(SeriesItem, 40))},
          {kMoviesPage, Page(Items(MovieItem, 12))},
          {"zongyi/list", Page(Items(MovieItem, 31))}});
-  for (const ListCase& c : {ListCase{0, kSeries, 40}, ListCase{1, kMovies, 12},
-                            ListCase{2, kVariety, 31}}) {
+  for (const ListCase& c : {ListCase{0, names::HotSeriesList, 40}, ListCase{1, names::NewMoviesList, 12},
+                            ListCase{2, names::HotVarietyList, 31}}) {
     SCOPED_TRACE(c.list);
     OnCatalogueTabChanged(ctx_, c.tab);
     Settle();
     EXPECT_EQ(ui().Rows(c.list), ExpectedRows(c.list, c.items));
   }
   // An empty hint leaves the two spaces in front of the title.
-  EXPECT_EQ(ui().Cell(kSeries, 1, 0), "  " + Utf8ToText(Title(1)));
+  EXPECT_EQ(ui().Cell(names::HotSeriesList, 1, 0), "  " + Utf8ToText(Title(1)));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
 TEST_F(CatalogueTest, WithoutNetworkEachListHoldsThirtyEmptyRowsAndNoMessage) {
   ctx_.addresses.portalBase = "http://127.0.0.1:1";
-  for (const ListCase& c : {ListCase{0, kSeries, 0}, ListCase{1, kMovies, 0},
-                            ListCase{2, kVariety, 0}}) {
+  for (const ListCase& c : {ListCase{0, names::HotSeriesList, 0}, ListCase{1, names::NewMoviesList, 0},
+                            ListCase{2, names::HotVarietyList, 0}}) {
     SCOPED_TRACE(c.list);
     OnCatalogueTabChanged(ctx_, c.tab);
     Settle();
@@ -134,13 +132,13 @@ TEST_F(CatalogueTest, WithoutNetworkEachListHoldsThirtyEmptyRowsAndNoMessage) {
 TEST_F(CatalogueTest, RightMarkerOnlyAboveTheBlockGivesEmptyRows) {
   Serve({{"dianshi/list", Page(Items(SeriesItem, 5), /*rightMarkerAbove=*/true)}});
   LoadHotSeriesList(ctx_);
-  EXPECT_EQ(ui().Rows(kSeries), ExpectedRows(kSeries, 0));
+  EXPECT_EQ(ui().Rows(names::HotSeriesList), ExpectedRows(names::HotSeriesList, 0));
 }
 
 TEST_F(CatalogueTest, OtherTabIndicesStartNothing) {
   for (int index : {-1, 3, 7}) OnCatalogueTabChanged(ctx_, index);
   Settle();
-  for (const char* list : {kSeries, kMovies, kVariety}) EXPECT_EQ(ui().RowCount(list), 0);
+  for (const char* list : {names::HotSeriesList, names::NewMoviesList, names::HotVarietyList}) EXPECT_EQ(ui().RowCount(list), 0);
 }
 
 // Many overlapping loads of one list: the newest supersedes the others, so the
@@ -154,18 +152,18 @@ TEST_F(CatalogueTest, RapidTabSwitchesEndWithExactlyOneLoad) {
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   Settle();
-  EXPECT_EQ(ui().Rows(kMovies), ExpectedRows(kMovies, 40));
+  EXPECT_EQ(ui().Rows(names::NewMoviesList), ExpectedRows(names::NewMoviesList, 40));
 }
 
 TEST_F(CatalogueTest, ReloadEmptiesTheListAtOnce) {
   Serve({{kMoviesPage, Page(Items(MovieItem, 3))}}, /*delayMs=*/300);
-  ui().AppendRow(kMovies);
+  ui().AppendRow(names::NewMoviesList);
   OnCatalogueTabChanged(ctx_, 1);
-  for (int i = 0; i < 200 && ui().RowCount(kMovies) != 0; ++i)
+  for (int i = 0; i < 200 && ui().RowCount(names::NewMoviesList) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(ui().RowCount(kMovies), 0) << "cleared before the page arrives";
+  EXPECT_EQ(ui().RowCount(names::NewMoviesList), 0) << "cleared before the page arrives";
   Settle();
-  EXPECT_EQ(ui().RowCount(kMovies), 30);
+  EXPECT_EQ(ui().RowCount(names::NewMoviesList), 30);
 }
 
 // The bundled demo pages fill every row of every list.
@@ -173,18 +171,18 @@ TEST_F(CatalogueTest, SamplePortalFillsAllThreeLists) {
   StartPortal(SAMPLE_PAGES);
   for (int tab = 0; tab < 3; ++tab) OnCatalogueTabChanged(ctx_, tab);
   Settle();
-  for (const char* list : {kSeries, kMovies, kVariety}) {
+  for (const char* list : {names::HotSeriesList, names::NewMoviesList, names::HotVarietyList}) {
     SCOPED_TRACE(list);
     auto rows = ui().Rows(list);
     ASSERT_EQ(rows.size(), 30u);
     for (const Row& row : rows) {
-      EXPECT_NE(row[0], list == std::string(kSeries) ? "  " : "");
+      EXPECT_NE(row[0], list == std::string(names::HotSeriesList) ? "  " : "");
       EXPECT_EQ(row[1].rfind("http://127.0.0.1:", 0), 0u) << row[1];
       EXPECT_EQ(row[2].rfind("/", 0), 0u) << row[2];
     }
   }
   // The series page is GBK without a charset declaration.
-  EXPECT_EQ(ui().Cell(kSeries, 0, 3), "青山"_gbk);
+  EXPECT_EQ(ui().Cell(names::HotSeriesList, 0, 3), "青山"_gbk);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -12,10 +13,6 @@ namespace yz::testing {
 namespace {
 using namespace yz::literals;
 
-const char* const kResults = "超级列表框1";
-const char* const kPoster = "图片框_图片";
-const char* const kNames = "透明标签_演员";
-const char* const kSynopsis = "透明标签_简介";
 const char* const kPosterPath = "/details/poster.gif";
 
 std::string PosterBytes() {
@@ -29,8 +26,8 @@ class DetailsTest : public PortalFixture {
  protected:
   void SetUp() override {
     PortalFixture::SetUp();
-    ui().SetText(kNames, "旧演员"_gbk);
-    ui().SetText(kSynopsis, "旧简介"_gbk);
+    ui().SetText(names::CastLabel, "旧演员"_gbk);
+    ui().SetText(names::SynopsisLabel, "旧简介"_gbk);
   }
   void PutSelectedRow(const std::string& list, const std::map<int, Text>& cells) {
     ui().DeleteAllRows(list);
@@ -39,15 +36,15 @@ class DetailsTest : public PortalFixture {
     ui().SetSelectedRow(list, row);
   }
   void PressResult(const char* category, const std::string& page) {
-    PutSelectedRow(kResults, {{2, portal_->Base() + kPosterPath},
+    PutSelectedRow(names::ResultsList, {{2, portal_->Base() + kPosterPath},
                               {3, portal_->Base() + "/details/" + page},
                               {4, category}});
     OnResultsPressed(ctx_);
     Settle();
   }
   void ExpectLabels(const char* names, const char* synopsis) {
-    EXPECT_EQ(ui().GetText(kNames), Utf8ToText(names));
-    EXPECT_EQ(ui().GetText(kSynopsis), Utf8ToText(synopsis));
+    EXPECT_EQ(ui().GetText(names::CastLabel), Utf8ToText(names));
+    EXPECT_EQ(ui().GetText(names::SynopsisLabel), Utf8ToText(synopsis));
   }
 };
 
@@ -67,23 +64,23 @@ TEST_F(DetailsTest, SearchResultFillsThePanelByCategory) {
   };
   for (const ProfileCase& c : cases) {
     SCOPED_TRACE(c.category);
-    ui().SetPicture(kPoster, "");
-    ui().SetCurrentPage("选择夹1", 2);
+    ui().SetPicture(names::Poster, "");
+    ui().SetCurrentPage(names::DetailPages, 2);
     PressResult(c.category, c.page);
     ExpectLabels(c.names, c.synopsis);
-    EXPECT_EQ(ui().Picture(kPoster), PosterBytes());
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), 0);
+    EXPECT_EQ(ui().Picture(names::Poster), PosterBytes());
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), 0);
   }
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
 TEST_F(DetailsTest, ResultPressTurnsToTheInformationPageAtOnce) {
   ctx_.addresses.portalBase = "http://127.0.0.1:1";
-  PutSelectedRow(kResults, {{3, "http://127.0.0.1:1/x.html"}, {4, "2"}});
-  ui().SetCurrentPage("选择夹1", 1);
+  PutSelectedRow(names::ResultsList, {{3, "http://127.0.0.1:1/x.html"}, {4, "2"}});
+  ui().SetCurrentPage(names::DetailPages, 1);
   OnResultsPressed(ctx_);
-  EXPECT_EQ(ui().CurrentPage("选择夹1"), 0);
-  EXPECT_EQ(ui().TextColour("超级链接框_视频信息"), 0xFF0000u);
+  EXPECT_EQ(ui().CurrentPage(names::DetailPages), 0);
+  EXPECT_EQ(ui().TextColour(names::InfoLink), 0xFF0000u);
   Settle();
 }
 
@@ -99,10 +96,10 @@ TEST_F(DetailsTest, LabelsStayWhenNothingIsFound) {
   };
   for (const auto& [category, page] : cases) {
     SCOPED_TRACE(page);
-    ui().SetPicture(kPoster, "");
+    ui().SetPicture(names::Poster, "");
     PressResult(category, page);
     ExpectLabels("旧演员", "旧简介");
-    EXPECT_EQ(ui().Picture(kPoster), PosterBytes());
+    EXPECT_EQ(ui().Picture(names::Poster), PosterBytes());
   }
 }
 
@@ -123,31 +120,31 @@ struct CatalogueCase {
 // stays in front.
 TEST_F(DetailsTest, CatalogueRowFillsThePanelWhenItsTabIsCurrent) {
   const CatalogueCase cases[] = {
-      {"超级列表框_电视剧", 0, "series.html", "演员：  丁四   戊五", "简介：\n  第一行\n  第二行  \n"},
-      {"超级列表框_电影", 1, "movie.html", "演员：  甲一   乙二", "简介：一部电影。"},
-      {"超级列表框_综艺", 2, "variety.html", "主持：  己六   庚七", "简介：一档综艺。"},
+      {names::HotSeriesList, 0, "series.html", "演员：  丁四   戊五", "简介：\n  第一行\n  第二行  \n"},
+      {names::NewMoviesList, 1, "movie.html", "演员：  甲一   乙二", "简介：一部电影。"},
+      {names::HotVarietyList, 2, "variety.html", "主持：  己六   庚七", "简介：一档综艺。"},
   };
-  ui().SetCurrentPage("选择夹1", 2);
+  ui().SetCurrentPage(names::DetailPages, 2);
   for (const CatalogueCase& c : cases) {
     SCOPED_TRACE(c.list);
-    ui().SetPicture(kPoster, "");
-    ui().SetCurrentPage("高级选择夹1", c.innerPage);
+    ui().SetPicture(names::Poster, "");
+    ui().SetCurrentPage(names::CataloguePages, c.innerPage);
     PutSelectedRow(c.list, {{1, portal_->Base() + kPosterPath}, {2, std::string("/details/") + c.page}});
     OnCataloguePressed(ctx_, c.list);
     Settle();
     ExpectLabels(c.names, c.synopsis);
-    EXPECT_EQ(ui().Picture(kPoster), PosterBytes());
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), 2);
+    EXPECT_EQ(ui().Picture(names::Poster), PosterBytes());
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), 2);
   }
 }
 
 TEST_F(DetailsTest, CatalogueRowOfAnotherTabChangesOnlyThePoster) {
-  ui().SetCurrentPage("高级选择夹1", 0);
-  PutSelectedRow("超级列表框_电影", {{1, portal_->Base() + kPosterPath}, {2, "/details/movie.html"}});
-  OnCataloguePressed(ctx_, "超级列表框_电影");
+  ui().SetCurrentPage(names::CataloguePages, 0);
+  PutSelectedRow(names::NewMoviesList, {{1, portal_->Base() + kPosterPath}, {2, "/details/movie.html"}});
+  OnCataloguePressed(ctx_, names::NewMoviesList);
   Settle();
   ExpectLabels("旧演员", "旧简介");
-  EXPECT_EQ(ui().Picture(kPoster), PosterBytes());
+  EXPECT_EQ(ui().Picture(names::Poster), PosterBytes());
 }
 
 }  // namespace

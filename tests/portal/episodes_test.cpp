@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/episodes.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
@@ -13,11 +14,6 @@ namespace {
 using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
-const std::string kResults = "超级列表框1";
-const std::string kSites = "超级列表框2";
-const std::string kEpisodes = "超级列表框3";
-const std::string kHotSeries = "超级列表框_电视剧";
-const std::string kLoading = "图片框_剧集";
 
 void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
   int row = ui.AppendRow(list);
@@ -81,15 +77,15 @@ class EpisodesTest : public PortalFixture {
     ctx_.effects = effects_;
   }
   void PutResult(const char* detailPath, const char* category, const char* title) {
-    PutSelectedRow(ui(), kResults,
+    PutSelectedRow(ui(), names::ResultsList,
                    {{3, portal_->Base() + detailPath}, {4, category}, {5, Utf8ToText(title)}});
   }
   void PutHotSeries(const char* detailPath, const char* title) {
-    ui().SetText("编辑框2", "推荐电视剧"_gbk);
-    PutSelectedRow(ui(), kHotSeries, {{2, detailPath}, {3, Utf8ToText(title)}});
+    ui().SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
+    PutSelectedRow(ui(), names::HotSeriesList, {{2, detailPath}, {3, Utf8ToText(title)}});
   }
   void ChooseSite(const char* name) {
-    PutSelectedRow(ui(), kSites, {{1, Utf8ToText(name)}});
+    PutSelectedRow(ui(), names::SiteList, {{1, Utf8ToText(name)}});
     OnSiteChosen(ctx_);
     Settle();
   }
@@ -106,14 +102,14 @@ TEST_F(EpisodesTest, EachSourceLabelsAndTrimsItsEpisodes) {
                                   {"青山第3集", "http://v.example/abc3.html"}});
   for (int source = 0; source < 3; ++source) {
     Fresh();
-    ui().AppendRow(kEpisodes);
+    ui().AppendRow(names::EpisodeList);
     if (source == 0) PutResult("/tv/AbCd123.html", "2", "青山");
     if (source == 1) PutResult("/tv/AbCd123.html", "4", "青山");
     if (source == 2) PutHotSeries("/tv/AbCd123.html", "青山");
     ChooseSite("芒果");
 
-    EXPECT_EQ(ui().Rows(kEpisodes), source == 1 ? whole : trimmed) << "source " << source;
-    EXPECT_FALSE(ui().IsVisible(kLoading));
+    EXPECT_EQ(ui().Rows(names::EpisodeList), source == 1 ? whole : trimmed) << "source " << source;
+    EXPECT_FALSE(ui().IsVisible(names::EpisodesLoading));
     EXPECT_TRUE(effects_->Messages().empty());
   }
 }
@@ -121,14 +117,14 @@ TEST_F(EpisodesTest, EachSourceLabelsAndTrimsItsEpisodes) {
 TEST_F(EpisodesTest, EscapedReplyIsDecodedAndNumbersAreVerbatim) {
   PutResult("/tv/Esc1.html", "2", "青山");
   ChooseSite("腾讯");
-  EXPECT_EQ(ui().Rows(kEpisodes), EpisodeRows({{"青山第上集", "http://v.example/e1.html"},
+  EXPECT_EQ(ui().Rows(names::EpisodeList), EpisodeRows({{"青山第上集", "http://v.example/e1.html"},
                                                {"青山第下集", "http://v.example/e2.html"}}));
 }
 
 TEST_F(EpisodesTest, AddressWithoutHtmlAsksWithAnEmptyId) {
   PutResult("/tv/noext", "2", "青山");
   ChooseSite("腾讯");
-  EXPECT_EQ(ui().Rows(kEpisodes), EpisodeRows({{"青山第9集", "http://v.example/noid.html"}}));
+  EXPECT_EQ(ui().Rows(names::EpisodeList), EpisodeRows({{"青山第9集", "http://v.example/noid.html"}}));
 }
 
 TEST_F(EpisodesTest, UnsupportedOrMissingSiteLeavesTheEpisodesAlone) {
@@ -136,16 +132,16 @@ TEST_F(EpisodesTest, UnsupportedOrMissingSiteLeavesTheEpisodesAlone) {
     SCOPED_TRACE(site);
     Fresh();
     PutResult("/tv/AbCd123.html", "2", "青山");
-    int kept = ui().AppendRow(kEpisodes);
-    ui().SetCell(kEpisodes, kept, 1, "kept");
+    int kept = ui().AppendRow(names::EpisodeList);
+    ui().SetCell(names::EpisodeList, kept, 1, "kept");
     if (*site) {
       ChooseSite(site);
     } else {
-      ui().AppendRow(kSites);  // a row, but none selected
+      ui().AppendRow(names::SiteList);  // a row, but none selected
       OnSiteChosen(ctx_);
       Settle();
     }
-    EXPECT_EQ(ui().Rows(kEpisodes), (Rows{{"", "kept", ""}}));
+    EXPECT_EQ(ui().Rows(names::EpisodeList), (Rows{{"", "kept", ""}}));
     if (*site) {
       ASSERT_EQ(effects_->Messages().size(), 1u);
       EXPECT_EQ(effects_->Messages()[0].text, "暂不支持该视频源！"_gbk);
@@ -157,11 +153,11 @@ TEST_F(EpisodesTest, UnsupportedOrMissingSiteLeavesTheEpisodesAlone) {
 }
 
 TEST_F(EpisodesTest, LevpForTheSecondKindClearsWithoutRequestOrStuckPicture) {
-  ui().AppendRow(kEpisodes);
+  ui().AppendRow(names::EpisodeList);
   PutResult("/tv/AbCd123.html", "4", "青山");
   ChooseSite("levp");
-  EXPECT_EQ(ui().RowCount(kEpisodes), 0);
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+  EXPECT_EQ(ui().RowCount(names::EpisodeList), 0);
+  EXPECT_FALSE(ui().IsVisible(names::EpisodesLoading));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
@@ -171,18 +167,18 @@ TEST_F(EpisodesTest, HotMarkerAndSearchResultBothStartAndTheLaterWins) {
   PutHotSeries("/tv/AbCd123.html", "热播");
   PutResult("/tv/AbCd123.html", "2", "搜索");
   ChooseSite("芒果");
-  EXPECT_EQ(ui().Rows(kEpisodes), EpisodeRows({{"热播第1集", "http://v.example/abc1.html"},
+  EXPECT_EQ(ui().Rows(names::EpisodeList), EpisodeRows({{"热播第1集", "http://v.example/abc1.html"},
                                                {"热播第2集", "http://v.example/abc2.html"},
                                                {"热播第3集", ""}}));
 }
 
 TEST_F(EpisodesTest, LoadEpisodesReadsTheSelectedRowsItself) {
   PutResult("/tv/AbCd123.html", "4", "青山");
-  PutSelectedRow(ui(), kSites, {{1, "芒果"_gbk}});
+  PutSelectedRow(ui(), names::SiteList, {{1, "芒果"_gbk}});
   LoadEpisodes(ctx_, EpisodeSource::SearchCategory4);
-  EXPECT_EQ(ui().RowCount(kEpisodes), 3);
-  EXPECT_EQ(ui().Cell(kEpisodes, 0, 2), "http://v.example/abc1.html?x=1");
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+  EXPECT_EQ(ui().RowCount(names::EpisodeList), 3);
+  EXPECT_EQ(ui().Cell(names::EpisodeList, 0, 2), "http://v.example/abc1.html?x=1");
+  EXPECT_FALSE(ui().IsVisible(names::EpisodesLoading));
 }
 
 }  // namespace

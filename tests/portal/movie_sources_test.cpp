@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/movie_sources.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
@@ -12,7 +13,6 @@ namespace {
 using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
-const std::string kSources = "超级列表框4";
 
 void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
   int row = ui.AppendRow(list);
@@ -37,11 +37,11 @@ class MovieSourcesTest : public PortalFixture {
   // Opens the movie at `path` from the newest-movies list or a search result.
   void Open(OpenedFrom from, const char* path) {
     if (from == OpenedFrom::CatalogueList) {
-      PutSelectedRow(ui(), "超级列表框_电影", {{2, path}, {3, "长河"_gbk}});
+      PutSelectedRow(ui(), names::NewMoviesList, {{2, path}, {3, "长河"_gbk}});
       OnNewMovieDoubleClicked(ctx_);
       Settle();
     } else {
-      PutSelectedRow(ui(), "超级列表框1",
+      PutSelectedRow(ui(), names::ResultsList,
                      {{3, portal_->Base() + path}, {4, "1"}, {5, "长河"_gbk}});
       LoadMovieSources(ctx_, OpenedFrom::SearchResult);
     }
@@ -53,10 +53,10 @@ TEST_F(MovieSourcesTest, ListsLinksThatEndTheirLine) {
   // last "html"; the paid mark goes, a name made of it alone leaves nothing.
   for (OpenedFrom from : {OpenedFrom::CatalogueList, OpenedFrom::SearchResult}) {
     Fresh();
-    ui().AppendRow(kSources);
+    ui().AppendRow(names::SourceList);
     Open(from, "/movies/m1.html");
     Text prefix = from == OpenedFrom::CatalogueList ? "        长河  "_gbk : "长河  "_gbk;
-    EXPECT_EQ(ui().Rows(kSources),
+    EXPECT_EQ(ui().Rows(names::SourceList),
               (Rows{{"", prefix + "腾讯视频"_gbk, "http://v.example/m/qq1.html"},
                     {"", prefix + "优酷"_gbk, "http://v.example/m/yk.html"},
                     {"", prefix, "http://v.example/m/sh.html#a.html"}}))
@@ -66,13 +66,13 @@ TEST_F(MovieSourcesTest, ListsLinksThatEndTheirLine) {
 }
 
 TEST_F(MovieSourcesTest, NewestMovieTurnsToTheFullWidthList) {
-  ui().SetVisible("超级列表框2", true);
-  ui().SetVisible("超级列表框3", true);
+  ui().SetVisible(names::SiteList, true);
+  ui().SetVisible(names::EpisodeList, true);
   Open(OpenedFrom::CatalogueList, "/movies/m1.html");
-  EXPECT_EQ(ui().CurrentPage("选择夹1"), 1);
-  EXPECT_FALSE(ui().IsVisible("超级列表框2"));
-  EXPECT_FALSE(ui().IsVisible("超级列表框3"));
-  EXPECT_TRUE(ui().IsVisible(kSources));
+  EXPECT_EQ(ui().CurrentPage(names::DetailPages), 1);
+  EXPECT_FALSE(ui().IsVisible(names::SiteList));
+  EXPECT_FALSE(ui().IsVisible(names::EpisodeList));
+  EXPECT_TRUE(ui().IsVisible(names::SourceList));
 }
 
 TEST_F(MovieSourcesTest, NoSourceEmptiesTheListWithTheVariantsMessage) {
@@ -84,9 +84,9 @@ TEST_F(MovieSourcesTest, NoSourceEmptiesTheListWithTheVariantsMessage) {
     for (const char* path : {"/movies/none.html", "/movies/missing.html"}) {
       SCOPED_TRACE(std::string(message) + path);
       Fresh();
-      ui().AppendRow(kSources);
+      ui().AppendRow(names::SourceList);
       Open(from, path);
-      EXPECT_EQ(ui().RowCount(kSources), 0);
+      EXPECT_EQ(ui().RowCount(names::SourceList), 0);
       ASSERT_EQ(effects_->Messages().size(), 1u);
       EXPECT_EQ(effects_->Messages()[0].text, Utf8ToText(message));
       EXPECT_EQ(effects_->Messages()[0].title, "信息："_gbk);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/loading_picture.h"
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -19,11 +20,6 @@ namespace {
 using namespace yz::literals;
 using namespace std::chrono_literals;
 
-const std::string kResults = "超级列表框1";
-const std::string kSites = "超级列表框2";
-const std::string kEpisodes = "超级列表框3";
-const std::string kSources = "超级列表框4";
-const std::string kLoading = "图片框_剧集";
 
 void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
   int row = ui.AppendRow(list);
@@ -54,14 +50,14 @@ class OverlapTest : public PortalFixture {
     ASSERT_GT(slowRequests_.load(), 0);
   }
   void OpenResult(const std::string& path, const char* category) {
-    PutSelectedRow(ui(), kResults,
+    PutSelectedRow(ui(), names::ResultsList,
                    {{3, portal_->Base() + path}, {4, category}, {5, "标题"_gbk}});
     OpenSearchResult(ctx_);
   }
   void ChooseSite(const std::string& detailPath, const char* site, const char* title) {
-    PutSelectedRow(ui(), kResults,
+    PutSelectedRow(ui(), names::ResultsList,
                    {{3, portal_->Base() + detailPath}, {4, "2"}, {5, Utf8ToText(title)}});
-    PutSelectedRow(ui(), kSites, {{1, Utf8ToText(site)}});
+    PutSelectedRow(ui(), names::SiteList, {{1, Utf8ToText(site)}});
     OnSiteChosen(ctx_);
   }
 
@@ -74,8 +70,8 @@ TEST_F(OverlapTest, NewerSeriesOwnsTheSiteList) {
   AwaitSlowRequest();
   OpenResult("/sites/three.html", "2");
   Settle();
-  EXPECT_EQ(ui().RowCount(kSites), 3);
-  EXPECT_EQ(ui().Cell(kSites, 0, 1), "腾讯"_gbk);
+  EXPECT_EQ(ui().RowCount(names::SiteList), 3);
+  EXPECT_EQ(ui().Cell(names::SiteList, 0, 1), "腾讯"_gbk);
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
@@ -85,8 +81,8 @@ TEST_F(OverlapTest, NewerOpeningOwnsTheSourceList) {
   AwaitSlowRequest();
   OpenResult("/variety/v1.html", "3");
   Settle();
-  EXPECT_EQ(ui().RowCount(kSources), 2);
-  EXPECT_EQ(ui().Cell(kSources, 0, 1), "2024-01-05第一期"_gbk);
+  EXPECT_EQ(ui().RowCount(names::SourceList), 2);
+  EXPECT_EQ(ui().Cell(names::SourceList, 0, 1), "2024-01-05第一期"_gbk);
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
@@ -96,41 +92,41 @@ TEST_F(OverlapTest, NewerSiteOwnsTheEpisodeList) {
   AwaitSlowRequest();
   ChooseSite("/tv/AbCd123.html", "芒果", "快");
   Settle();
-  ASSERT_EQ(ui().RowCount(kEpisodes), 3);
+  ASSERT_EQ(ui().RowCount(names::EpisodeList), 3);
   for (int row = 0; row < 3; ++row)
-    EXPECT_EQ(ui().Cell(kEpisodes, row, 1).rfind("快"_gbk, 0), 0u) << row;
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+    EXPECT_EQ(ui().Cell(names::EpisodeList, row, 1).rfind("快"_gbk, 0), 0u) << row;
+  EXPECT_FALSE(ui().IsVisible(names::EpisodesLoading));
 }
 
 TEST_F(OverlapTest, EpisodeLoadCutShortByASearchStillHidesItsPicture) {
   StartSlowPortal(std::string(PORTAL_FIXTURES) + "/episodes");
   ChooseSite("/tv/slow.html", "搜狐", "慢");
   AwaitSlowRequest();
-  EXPECT_TRUE(ui().IsVisible(kLoading));
-  ui().DeleteAllRows(kEpisodes);  // what a new search does
+  EXPECT_TRUE(ui().IsVisible(names::EpisodesLoading));
+  ui().DeleteAllRows(names::EpisodeList);  // what a new search does
   Settle();
-  EXPECT_EQ(ui().RowCount(kEpisodes), 0);
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+  EXPECT_EQ(ui().RowCount(names::EpisodeList), 0);
+  EXPECT_FALSE(ui().IsVisible(names::EpisodesLoading));
 }
 
 TEST(LoadingPictureTest, OnlyTheLastShowerHidesIt) {
   ControlModel ui;
-  LoadingPicture picture(kLoading);
-  ListLoad older = ui.BeginLoad(kEpisodes);
+  LoadingPicture picture(names::EpisodesLoading);
+  ListLoad older = ui.BeginLoad(names::EpisodeList);
   picture.Show(ui, older);
-  ListLoad newer = ui.BeginLoad(kEpisodes);
+  ListLoad newer = ui.BeginLoad(names::EpisodeList);
   picture.Show(ui, newer);
   picture.Hide(ui, older);
-  EXPECT_TRUE(ui.IsVisible(kLoading));
+  EXPECT_TRUE(ui.IsVisible(names::EpisodesLoading));
   picture.Hide(ui, newer);
-  EXPECT_FALSE(ui.IsVisible(kLoading));
+  EXPECT_FALSE(ui.IsVisible(names::EpisodesLoading));
 
   // Superseded by a plain clearing, the load still hides what it showed.
-  ListLoad cut = ui.BeginLoad(kEpisodes);
+  ListLoad cut = ui.BeginLoad(names::EpisodeList);
   picture.Show(ui, cut);
-  ui.DeleteAllRows(kEpisodes);
+  ui.DeleteAllRows(names::EpisodeList);
   picture.Hide(ui, cut);
-  EXPECT_FALSE(ui.IsVisible(kLoading));
+  EXPECT_FALSE(ui.IsVisible(names::EpisodesLoading));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -10,10 +11,6 @@ namespace yz::testing {
 namespace {
 using namespace yz::literals;
 
-const std::string kResults = "超级列表框1";
-const std::string kSites = "超级列表框2";
-const std::string kEpisodes = "超级列表框3";
-const std::string kSources = "超级列表框4";
 
 class OpenResultTest : public PortalFixture {
  protected:
@@ -24,17 +21,17 @@ class OpenResultTest : public PortalFixture {
   }
   // Rows left by an earlier opening.
   void PutEarlierRows() {
-    int r = ui().AppendRow(kSites);
-    ui().SetCell(kSites, r, 1, "old");
-    r = ui().AppendRow(kSources);
-    ui().SetCell(kSources, r, 1, "old");
+    int r = ui().AppendRow(names::SiteList);
+    ui().SetCell(names::SiteList, r, 1, "old");
+    r = ui().AppendRow(names::SourceList);
+    ui().SetCell(names::SourceList, r, 1, "old");
   }
   void PutResult(const std::string& path, const std::string& category) {
-    int row = ui().AppendRow(kResults);
-    ui().SetCell(kResults, row, 3, portal_->Base() + path);
-    ui().SetCell(kResults, row, 4, category);
-    ui().SetCell(kResults, row, 5, "标题"_gbk);
-    ui().SetSelectedRow(kResults, row);
+    int row = ui().AppendRow(names::ResultsList);
+    ui().SetCell(names::ResultsList, row, 3, portal_->Base() + path);
+    ui().SetCell(names::ResultsList, row, 4, category);
+    ui().SetCell(names::ResultsList, row, 5, "标题"_gbk);
+    ui().SetSelectedRow(names::ResultsList, row);
   }
 };
 
@@ -56,21 +53,21 @@ TEST_F(OpenResultTest, EachCategoryArrangesThePageAndFillsItsList) {
     SCOPED_TRACE(c.category);
     Fresh();
     PutEarlierRows();
-    ui().SetVisible(kSites, !c.seriesLists);
-    ui().SetVisible(kEpisodes, !c.seriesLists);
-    ui().SetVisible(kSources, c.seriesLists);
+    ui().SetVisible(names::SiteList, !c.seriesLists);
+    ui().SetVisible(names::EpisodeList, !c.seriesLists);
+    ui().SetVisible(names::SourceList, c.seriesLists);
     PutResult(c.path, c.category);
     OpenSearchResult(ctx_);
     // The handler arranges the page before any row arrives.
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), 1);
-    EXPECT_EQ(ui().IsVisible(kSites), c.seriesLists);
-    EXPECT_EQ(ui().IsVisible(kEpisodes), c.seriesLists);
-    EXPECT_EQ(ui().IsVisible(kSources), !c.seriesLists);
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), 1);
+    EXPECT_EQ(ui().IsVisible(names::SiteList), c.seriesLists);
+    EXPECT_EQ(ui().IsVisible(names::EpisodeList), c.seriesLists);
+    EXPECT_EQ(ui().IsVisible(names::SourceList), !c.seriesLists);
     Settle();
 
-    EXPECT_EQ(ui().RowCount(kSites), c.sites);
-    EXPECT_EQ(ui().RowCount(kSources), c.sources);
-    EXPECT_EQ(ui().Cell(kSources, 0, 1), c.firstSource);
+    EXPECT_EQ(ui().RowCount(names::SiteList), c.sites);
+    EXPECT_EQ(ui().RowCount(names::SourceList), c.sources);
+    EXPECT_EQ(ui().Cell(names::SourceList, 0, 1), c.firstSource);
     EXPECT_TRUE(effects_->Messages().empty());
   }
 }
@@ -82,16 +79,16 @@ TEST_F(OpenResultTest, NoCategoryOnlyEmptiesTheSiteList) {
     PutEarlierRows();
     PutResult("/movies/m1.html", "");
     if (!selected) {
-      ui().SetCell(kResults, 0, 4, "1");
-      ui().SetSelectedRow(kResults, -1);
+      ui().SetCell(names::ResultsList, 0, 4, "1");
+      ui().SetSelectedRow(names::ResultsList, -1);
     }
     OpenSearchResult(ctx_);
     Settle();
-    EXPECT_EQ(ui().RowCount(kSites), 0);
-    EXPECT_EQ(ui().RowCount(kSources), 1);
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), 0);
-    EXPECT_FALSE(ui().IsVisible(kSites));
-    EXPECT_FALSE(ui().IsVisible(kSources));
+    EXPECT_EQ(ui().RowCount(names::SiteList), 0);
+    EXPECT_EQ(ui().RowCount(names::SourceList), 1);
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), 0);
+    EXPECT_FALSE(ui().IsVisible(names::SiteList));
+    EXPECT_FALSE(ui().IsVisible(names::SourceList));
     EXPECT_TRUE(effects_->Messages().empty());
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "controls/names.h"
 #include "portal/poster_pool.h"
 #include "portal_fixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(PosterPoolTest, RunnersShareTheirConnections) {
   std::thread serving([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  ListLoad load = ui().BeginLoad("超级列表框1");
+  ListLoad load = ui().BeginLoad(names::ResultsList);
   std::mutex doneMutex;
   std::condition_variable doneCv;
   bool done = false;
@@ -51,7 +52,7 @@ TEST_F(PosterPoolTest, RunnersShareTheirConnections) {
     std::unique_lock lock(doneMutex);
     EXPECT_TRUE(doneCv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
   }
-  for (int i = 0; i < kPosters; ++i) EXPECT_EQ(ui().RowPicture("超级列表框1", i), "poster " + std::to_string(i));
+  for (int i = 0; i < kPosters; ++i) EXPECT_EQ(ui().RowPicture(names::ResultsList, i), "poster " + std::to_string(i));
   {
     std::lock_guard lock(mutex);
     EXPECT_LE(connections.size(), static_cast<std::size_t>(PosterPool::kDefaultRunners));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -21,8 +22,6 @@ namespace {
 using namespace yz::literals;
 using Row = std::vector<Text>;
 
-const char* const kResults = "超级列表框1";
-const char* const kLoading = "图片框_载入";
 const std::string kSearchPages = std::string(PORTAL_FIXTURES) + "/search";
 
 std::string ReadFile(const std::string& path) {
@@ -62,7 +61,7 @@ std::string MovieResult(const std::string& base, const std::string& name) {
 class SearchTest : public PortalFixture {
  protected:
   void Search(const char* typedUtf8) {
-    ui().SetText("编辑框1", Utf8ToText(typedUtf8));
+    ui().SetText(names::SearchBox, Utf8ToText(typedUtf8));
     StartTitleSearch(ctx_);
     Settle();
   }
@@ -81,14 +80,14 @@ class SearchTest : public PortalFixture {
 };
 
 TEST_F(SearchTest, EmptyTextIsRefusedAndNothingStarts) {
-  ui().AppendRow(kResults);
+  ui().AppendRow(names::ResultsList);
   Search("");
   auto messages = effects_->Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "请输入有效的视频名称或视频地址！"_gbk);
   EXPECT_EQ(messages[0].flags, kMbIconInformation);
   EXPECT_EQ(messages[0].title, "信息："_gbk);
-  EXPECT_EQ(ui().RowCount(kResults), 1);
+  EXPECT_EQ(ui().RowCount(names::ResultsList), 1);
 }
 
 // Series, variety, the second series kind and results without a category
@@ -96,7 +95,7 @@ TEST_F(SearchTest, EmptyTextIsRefusedAndNothingStarts) {
 // bytes, also when they are no picture.
 TEST_F(SearchTest, ShowsThenMoviesWithTheirOwnPosters) {
   StartPortal(kSearchPages);
-  for (const char* list : {"超级列表框2", "超级列表框3", "超级列表框4"}) ui().AppendRow(list);
+  for (const char* list : {names::SiteList, names::EpisodeList, names::SourceList}) ui().AppendRow(list);
   Search("混合");
 
   const std::string b = Base();
@@ -108,21 +107,21 @@ TEST_F(SearchTest, ShowsThenMoviesWithTheirOwnPosters) {
       MovieRow("乙片", "电影", b + "/img/b.gif", b + "/d/b.html"),
       MovieRow("己片", "电影", "", b + "/d/f.html"),
   };
-  EXPECT_EQ(ui().Rows(kResults), expected);
+  EXPECT_EQ(ui().Rows(names::ResultsList), expected);
 
   const std::string png = ReadFile(kSearchPages + "/img/a.png");
-  EXPECT_EQ(ui().RowPicture(kResults, 0), png);
-  EXPECT_EQ(ui().RowPicture(kResults, 1), ReadFile(kSearchPages + "/img/broken.jpg"));
-  Bytes notFound = ui().RowPicture(kResults, 2);
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 0), png);
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 1), ReadFile(kSearchPages + "/img/broken.jpg"));
+  Bytes notFound = ui().RowPicture(names::ResultsList, 2);
   EXPECT_NE(notFound, png);
-  EXPECT_NE(notFound, ui().RowPicture(kResults, 1));
-  EXPECT_EQ(ui().RowPicture(kResults, 3), png);
-  EXPECT_EQ(ui().RowPicture(kResults, 4), ReadFile(kSearchPages + "/img/b.gif"));
-  EXPECT_EQ(ui().RowPicture(kResults, 5), "");
+  EXPECT_NE(notFound, ui().RowPicture(names::ResultsList, 1));
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 3), png);
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 4), ReadFile(kSearchPages + "/img/b.gif"));
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 5), "");
 
-  for (const char* list : {"超级列表框2", "超级列表框3", "超级列表框4"})
+  for (const char* list : {names::SiteList, names::EpisodeList, names::SourceList})
     EXPECT_EQ(ui().RowCount(list), 0) << list;
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+  EXPECT_FALSE(ui().IsVisible(names::SearchLoading));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
@@ -130,7 +129,7 @@ TEST_F(SearchTest, MoviesOnlyPageGivesTwoLineCaptions) {
   StartPortal(kSearchPages);
   Search("只有电影");
   const std::string b = Base();
-  EXPECT_EQ(ui().Rows(kResults),
+  EXPECT_EQ(ui().Rows(names::ResultsList),
             (std::vector<Row>{MovieRow("庚片", "电影", b + "/img/b.gif", b + "/d/g.html"),
                               MovieRow("辛片", "动画电影", b + "/img/a.png", b + "/d/h.html")}));
   EXPECT_TRUE(effects_->Messages().empty());
@@ -163,8 +162,8 @@ TEST_F(SearchTest, ClosingMessages) {
     EXPECT_EQ(messages.back().text, Utf8ToText(c.message));
     EXPECT_EQ(messages.back().flags, kMbIconInformation);
     EXPECT_EQ(messages.back().title, "提示："_gbk);
-    EXPECT_EQ(ui().RowCount(kResults), c.rows);
-    EXPECT_FALSE(ui().IsVisible(kLoading));
+    EXPECT_EQ(ui().RowCount(names::ResultsList), c.rows);
+    EXPECT_FALSE(ui().IsVisible(names::SearchLoading));
   }
 }
 
@@ -222,26 +221,26 @@ TEST_F(SearchTest, NewSearchSupersedesOneWhosePostersStillLoad) {
   base = server.Start();
   ctx_.addresses.searchHost = base;
 
-  ui().SetText("编辑框1", "A");
+  ui().SetText(names::SearchBox, "A");
   StartTitleSearch(ctx_);
-  for (int i = 0; i < 3000 && ui().Cell(kResults, kCount - 1, 5).empty(); ++i)
+  for (int i = 0; i < 3000 && ui().Cell(names::ResultsList, kCount - 1, 5).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(ui().Cell(kResults, kCount - 1, 5), "A7");
-  EXPECT_EQ(ui().RowPicture(kResults, 0), "") << "texts come before posters";
-  EXPECT_TRUE(ui().IsVisible(kLoading));
+  ASSERT_EQ(ui().Cell(names::ResultsList, kCount - 1, 5), "A7");
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 0), "") << "texts come before posters";
+  EXPECT_TRUE(ui().IsVisible(names::SearchLoading));
 
-  ui().SetText("编辑框1", "B");
+  ui().SetText(names::SearchBox, "B");
   StartTitleSearch(ctx_);
   Settle();
 
-  std::vector<Row> rows = ui().Rows(kResults);
+  std::vector<Row> rows = ui().Rows(names::ResultsList);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kCount));
   for (int i = 0; i < kCount; ++i) {
     std::string name = "B" + std::to_string(i);
     EXPECT_EQ(rows[i][5], name);
-    EXPECT_EQ(ui().RowPicture(kResults, i), "poster " + name);
+    EXPECT_EQ(ui().RowPicture(names::ResultsList, i), "poster " + name);
   }
-  EXPECT_FALSE(ui().IsVisible(kLoading));
+  EXPECT_FALSE(ui().IsVisible(names::SearchLoading));
   EXPECT_TRUE(effects_->Messages().empty());
 
   std::lock_guard lock(mutex);
@@ -256,9 +255,9 @@ TEST_F(SearchTest, SamplePortalAnswersTheStartText) {
   StartPortal(SAMPLE_PAGES);
   Search("白夜追凶");
   std::vector<Text> categories;
-  for (const Row& row : ui().Rows(kResults)) categories.push_back(row[4]);
+  for (const Row& row : ui().Rows(names::ResultsList)) categories.push_back(row[4]);
   EXPECT_EQ(categories, (std::vector<Text>{"2", "4", "3", "2", "", "1", "1"}));
-  EXPECT_EQ(ui().RowPicture(kResults, 0), ReadFile(std::string(SAMPLE_PAGES) + "/img/p01.jpg"));
+  EXPECT_EQ(ui().RowPicture(names::ResultsList, 0), ReadFile(std::string(SAMPLE_PAGES) + "/img/p01.jpg"));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal/source_sites.h"
 #include "portal_fixture.h"
@@ -14,9 +15,6 @@ namespace {
 using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
-const std::string kSites = "超级列表框2";
-const std::string kEpisodes = "超级列表框3";
-const std::string kSources = "超级列表框4";
 
 // Appends a row with the given cells (column -> text) and selects it.
 void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
@@ -56,29 +54,29 @@ TEST_F(SitesTest, FillSiteListTakesEveryOccurrenceInOrder) {
   Text text =
       R"({"ensite":"qqq",{"ensite":"img",{"ensite":"q",{"ensite":"QQ",{"ensite":"QIYI",)"
       R"({"ensite":"PPTV",{"ensite":"letv",{"ensite":"qq",{"ensite":"qq",)";
-  ListLoad load = ui().BeginLoad(kSites);
+  ListLoad load = ui().BeginLoad(names::SiteList);
   EXPECT_EQ(FillSiteList(ui(), load, SiteScope::WholePage, text), 8);
-  EXPECT_EQ(ui().Rows(kSites),
+  EXPECT_EQ(ui().Rows(names::SiteList),
             SiteRows({"腾讯q", "img", "q", "腾讯", "QIYI", "PPTV", "腾讯", "腾讯"}));
 
-  load = ui().BeginLoad(kSites);
+  load = ui().BeginLoad(names::SiteList);
   EXPECT_EQ(FillSiteList(ui(), load, SiteScope::WholePage, "no sites"), 0);
-  EXPECT_EQ(ui().RowCount(kSites), 0);
+  EXPECT_EQ(ui().RowCount(names::SiteList), 0);
 }
 
 TEST_F(SitesTest, HotSeriesListsTheSitesOfTheServerDataBlock) {
-  ui().AppendRow(kEpisodes);
-  PutSelectedRow(ui(), "超级列表框_电视剧", {{2, "/sites/three.html"}});
+  ui().AppendRow(names::EpisodeList);
+  PutSelectedRow(ui(), names::HotSeriesList, {{2, "/sites/three.html"}});
   OpenHotSeries(ctx_);
 
   // The youku entry after "playtype" lies outside the block.
-  EXPECT_EQ(ui().Rows(kSites), SiteRows({"腾讯", "芒果", "levp"}));
-  EXPECT_EQ(ui().RowCount(kEpisodes), 0);
-  EXPECT_EQ(ui().GetText("编辑框2"), "推荐电视剧"_gbk);
-  EXPECT_EQ(ui().CurrentPage("选择夹1"), 1);
-  EXPECT_TRUE(ui().IsVisible(kSites));
-  EXPECT_TRUE(ui().IsVisible(kEpisodes));
-  EXPECT_FALSE(ui().IsVisible(kSources));
+  EXPECT_EQ(ui().Rows(names::SiteList), SiteRows({"腾讯", "芒果", "levp"}));
+  EXPECT_EQ(ui().RowCount(names::EpisodeList), 0);
+  EXPECT_EQ(ui().GetText(names::SeriesMarkerBox), "推荐电视剧"_gbk);
+  EXPECT_EQ(ui().CurrentPage(names::DetailPages), 1);
+  EXPECT_TRUE(ui().IsVisible(names::SiteList));
+  EXPECT_TRUE(ui().IsVisible(names::EpisodeList));
+  EXPECT_FALSE(ui().IsVisible(names::SourceList));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
@@ -88,17 +86,17 @@ TEST_F(SitesTest, HotSeriesWithoutSitesTellsAndHidesTheLists) {
   for (const char* path : {"/sites/none.html", "/sites/outside.html", ""}) {
     SCOPED_TRACE(path);
     Fresh();
-    PutSelectedRow(ui(), "超级列表框_电视剧", {{2, path}});
+    PutSelectedRow(ui(), names::HotSeriesList, {{2, path}});
     OpenHotSeries(ctx_);
 
-    EXPECT_EQ(ui().RowCount(kSites), 0);
+    EXPECT_EQ(ui().RowCount(names::SiteList), 0);
     ASSERT_EQ(effects_->Messages().size(), 1u);
     EXPECT_EQ(effects_->Messages()[0].text, "暂不支持该视频！"_gbk);
     EXPECT_EQ(effects_->Messages()[0].title, "信息："_gbk);
     EXPECT_EQ(effects_->Messages()[0].flags, 64);
-    EXPECT_FALSE(ui().IsVisible(kSites));
-    EXPECT_FALSE(ui().IsVisible(kEpisodes));
-    EXPECT_EQ(ui().CurrentPage("选择夹1"), 1);
+    EXPECT_FALSE(ui().IsVisible(names::SiteList));
+    EXPECT_FALSE(ui().IsVisible(names::EpisodeList));
+    EXPECT_EQ(ui().CurrentPage(names::DetailPages), 1);
   }
 }
 
@@ -118,13 +116,13 @@ TEST_F(SitesTest, SearchResultCutsTheBlockOnlyForCategoryTwo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " category " + c.category);
     Fresh();
-    ui().SetVisible(kSites, true);
-    ui().SetVisible(kEpisodes, true);
-    ui().AppendRow(kSites);
-    PutSelectedRow(ui(), "超级列表框1", {{3, portal_->Base() + c.path}, {4, c.category}});
+    ui().SetVisible(names::SiteList, true);
+    ui().SetVisible(names::EpisodeList, true);
+    ui().AppendRow(names::SiteList);
+    PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + c.path}, {4, c.category}});
     LoadSeriesSites(ctx_);
 
-    EXPECT_EQ(ui().Rows(kSites), SiteRows(c.sites));
+    EXPECT_EQ(ui().Rows(names::SiteList), SiteRows(c.sites));
     if (c.sites.empty()) {
       ASSERT_EQ(effects_->Messages().size(), 1u);
       EXPECT_EQ(effects_->Messages()[0].text, "暂不支持该视频！"_gbk);
@@ -132,17 +130,17 @@ TEST_F(SitesTest, SearchResultCutsTheBlockOnlyForCategoryTwo) {
       EXPECT_TRUE(effects_->Messages().empty());
     }
     // The search path leaves the lists as they were.
-    EXPECT_TRUE(ui().IsVisible(kSites));
-    EXPECT_TRUE(ui().IsVisible(kEpisodes));
+    EXPECT_TRUE(ui().IsVisible(names::SiteList));
+    EXPECT_TRUE(ui().IsVisible(names::EpisodeList));
   }
 }
 
 TEST_F(SitesTest, HotSeriesMarkerOutlivesALaterSearchResult) {
-  PutSelectedRow(ui(), "超级列表框_电视剧", {{2, "/sites/three.html"}});
+  PutSelectedRow(ui(), names::HotSeriesList, {{2, "/sites/three.html"}});
   OpenHotSeries(ctx_);
-  PutSelectedRow(ui(), "超级列表框1", {{3, portal_->Base() + "/sites/three.html"}, {4, "2"}});
+  PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + "/sites/three.html"}, {4, "2"}});
   LoadSeriesSites(ctx_);
-  EXPECT_EQ(ui().GetText("编辑框2"), "推荐电视剧"_gbk);
+  EXPECT_EQ(ui().GetText(names::SeriesMarkerBox), "推荐电视剧"_gbk);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -11,7 +12,6 @@ namespace {
 using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
-const std::string kSources = "超级列表框4";
 
 void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
   int row = ui.AppendRow(list);
@@ -22,12 +22,12 @@ void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<in
 class VarietyTest : public PortalFixture {
  protected:
   void OpenHot(const char* path) {
-    PutSelectedRow(ui(), "超级列表框_综艺", {{2, path}});
+    PutSelectedRow(ui(), names::HotVarietyList, {{2, path}});
     OnHotVarietyDoubleClicked(ctx_);
     Settle();
   }
   void OpenSearched(const char* path) {
-    PutSelectedRow(ui(), "超级列表框1", {{3, portal_->Base() + path}, {4, "3"}});
+    PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + path}, {4, "3"}});
     LoadVarietyIssues(ctx_, OpenedFrom::SearchResult);
   }
 };
@@ -40,32 +40,32 @@ const Rows kIssues = {
 };
 
 TEST_F(VarietyTest, HotVarietyListsTheFirstYearOnThePage) {
-  ui().SetVisible("超级列表框2", true);
-  ui().AppendRow(kSources);
+  ui().SetVisible(names::SiteList, true);
+  ui().AppendRow(names::SourceList);
   OpenHot("/variety/v1.html");
-  EXPECT_EQ(ui().Rows(kSources), kIssues);
-  EXPECT_EQ(ui().CurrentPage("选择夹1"), 1);
-  EXPECT_TRUE(ui().IsVisible(kSources));
-  EXPECT_FALSE(ui().IsVisible("超级列表框2"));
-  EXPECT_FALSE(ui().IsVisible("超级列表框3"));
+  EXPECT_EQ(ui().Rows(names::SourceList), kIssues);
+  EXPECT_EQ(ui().CurrentPage(names::DetailPages), 1);
+  EXPECT_TRUE(ui().IsVisible(names::SourceList));
+  EXPECT_FALSE(ui().IsVisible(names::SiteList));
+  EXPECT_FALSE(ui().IsVisible(names::EpisodeList));
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
 TEST_F(VarietyTest, SearchResultFillsAlikeAndLeavesTheLayout) {
-  ui().SetVisible("超级列表框2", true);
+  ui().SetVisible(names::SiteList, true);
   OpenSearched("/variety/v1.html");
-  EXPECT_EQ(ui().Rows(kSources), kIssues);
-  EXPECT_TRUE(ui().IsVisible("超级列表框2"));
-  EXPECT_FALSE(ui().IsVisible(kSources));
+  EXPECT_EQ(ui().Rows(names::SourceList), kIssues);
+  EXPECT_TRUE(ui().IsVisible(names::SiteList));
+  EXPECT_FALSE(ui().IsVisible(names::SourceList));
 }
 
 TEST_F(VarietyTest, NoYearListGivesAnEmptyListAndNoMessage) {
-  ui().AppendRow(kSources);
+  ui().AppendRow(names::SourceList);
   OpenHot("/variety/none.html");
-  EXPECT_EQ(ui().RowCount(kSources), 0);
-  ui().AppendRow(kSources);
+  EXPECT_EQ(ui().RowCount(names::SourceList), 0);
+  ui().AppendRow(names::SourceList);
   OpenSearched("/variety/missing.html");
-  EXPECT_EQ(ui().RowCount(kSources), 0);
+  EXPECT_EQ(ui().RowCount(names::SourceList), 0);
   EXPECT_TRUE(effects_->Messages().empty());
 }
 
