@@ -81,11 +81,11 @@ struct Case {
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"parse/catalogue_series", "catalogue_series_300k",
-       [](const Text& p) { return ParseCataloguePage(Catalogue::HotSeries, p).size(); }},
+       [](const Text& p) { return ParseCataloguePage<HotSeriesEntry>(p).size(); }},
       {"parse/catalogue_movies", "catalogue_movies_300k",
-       [](const Text& p) { return ParseCataloguePage(Catalogue::NewMovies, p).size(); }},
+       [](const Text& p) { return ParseCataloguePage<NewMovieEntry>(p).size(); }},
       {"parse/catalogue_variety", "catalogue_variety_300k",
-       [](const Text& p) { return ParseCataloguePage(Catalogue::HotVariety, p).size(); }},
+       [](const Text& p) { return ParseCataloguePage<HotVarietyEntry>(p).size(); }},
       // The search reads one page with both patterns.
       {"parse/search_both_kinds", "search_500k",
        [](const Text& p) {

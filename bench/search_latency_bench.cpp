@@ -161,11 +161,10 @@ void SearchPostersOneAfterAnother(const Context& ctx) {
   ListLoad load = ui.BeginLoad(names::ResultsList);
   Text page = FetchPageFor(ctx, SearchAddress(ctx));
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
-    for (const std::vector<Text>& cells : ParseSearchPage(kind, page)) {
-      Bytes poster = FetchPageInetFor(ctx, cells[kResultPosterColumn]);
-      int row = ui.AppendRow(load);
+    for (const SearchResult& result : ParseSearchPage(kind, page)) {
+      Bytes poster = FetchPageInetFor(ctx, result.posterAddress);
+      int row = ui.Append(load, result);
       ui.SetRowPicture(load, row, poster);
-      WriteRowCells(ui, load, row, cells, 1);
     }
   }
 }
@@ -177,10 +176,8 @@ void SearchPostersPooledNewConnections(const Context& ctx) {
   Text page = FetchPageFor(ctx, SearchAddress(ctx));
   std::deque<std::pair<int, Text>> jobs;
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
-    for (const std::vector<Text>& cells : ParseSearchPage(kind, page)) {
-      int row = ui.AppendRow(load);
-      WriteRowCells(ui, load, row, cells, 1);
-      jobs.emplace_back(row, cells[kResultPosterColumn]);
+    for (const SearchResult& result : ParseSearchPage(kind, page)) {
+      jobs.emplace_back(ui.Append(load, result), result.posterAddress);
     }
   }
   std::mutex mutex;

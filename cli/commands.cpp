@@ -39,12 +39,11 @@ class Session {
   ControlModel& ui() { return *ctx_.ui; }
   void WaitForWorkers() { ctx_.workers->WaitIdle(); }
 
-  // Appends a row with the given cells (column -> UTF-8 text) and selects it,
-  // as a click on that row would.
-  void PutSelectedRow(const std::string& list, const std::map<int, std::string>& cells) {
-    int row = ui().AppendRow(list);
-    for (const auto& [column, text] : cells) ui().SetCell(list, row, column, Utf8ToText(text));
-    ui().SetSelectedRow(list, row);
+  // Appends `row` to its list and selects it, as a click on that row would.
+  template <class Row>
+  void PutSelected(const Row& row) {
+    int index = ui().Append(ui().JoinLoad(Row::kList), row);
+    ui().SetSelectedRow(Row::kList, index);
   }
 
  private:
@@ -62,14 +61,21 @@ struct Command {
   Run run;
 };
 
+// Selects a catalogue row that holds only its detail path.
+template <class Entry>
+void SelectDetailPath(Session& s, const std::string& path) {
+  s.PutSelected(Entry{.detailPath = Utf8ToText(path)});
+}
+
 struct CatalogueList {
   const char* list;
   int page;  // of the catalogue pages
+  void (*selectDetailPath)(Session&, const std::string&);
 };
 const std::map<std::string, CatalogueList> kCatalogues = {
-    {"tv", {names::HotSeriesList, 0}},
-    {"movies", {names::NewMoviesList, 1}},
-    {"variety", {names::HotVarietyList, 2}},
+    {"tv", {names::HotSeriesList, 0, &SelectDetailPath<HotSeriesEntry>}},
+    {"movies", {names::NewMoviesList, 1, &SelectDetailPath<NewMovieEntry>}},
+    {"variety", {names::HotVarietyList, 2, &SelectDetailPath<HotVarietyEntry>}},
 };
 
 int PrintList(Session& s, const std::string& list, std::ostream& out) {
@@ -98,7 +104,7 @@ Run CatalogueDetailsCommand(const std::string& kind) {
   return [kind](Session& s, const Args& a, std::ostream& out, std::ostream&) {
     const CatalogueList& c = kCatalogues.at(kind);
     s.ui().SetCurrentPage(names::CataloguePages, c.page);
-    s.PutSelectedRow(c.list, {{2, a[0]}});
+    c.selectDetailPath(s, a[0]);
     OnCataloguePressed(s.ctx(), c.list);
     return PrintDetailLabels(s, out);
   };
@@ -111,12 +117,13 @@ Run EpisodesCommand(const std::string& variant) {
     const std::string& title = a[2];
     if (variant == "tv") {
       s.ui().SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
-      s.PutSelectedRow(names::HotSeriesList, {{2, detail}, {3, title}});
+      s.PutSelected(HotSeriesEntry{.detailPath = Utf8ToText(detail), .title = Utf8ToText(title)});
     } else {
-      s.PutSelectedRow(names::ResultsList,
-                       {{3, detail}, {4, variant == "search2" ? "2" : "4"}, {5, title}});
+      s.PutSelected(SearchResult{.detailAddress = Utf8ToText(detail),
+                                 .category = variant == "search2" ? "2" : "4",
+                                 .title = Utf8ToText(title)});
     }
-    s.PutSelectedRow(names::SiteList, {{1, site}});
+    s.PutSelected(SourceSite{.name = Utf8ToText(site)});
     OnSiteChosen(s.ctx());
     return PrintList(s, names::EpisodeList, out);
   };
@@ -135,7 +142,7 @@ std::vector<Command> Commands() {
 
   c.push_back({"details", "search", {"DETAIL_ADDRESS", "CATEGORY"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, a[1]}});
+                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
                  OnResultsPressed(s.ctx());
                  return PrintDetailLabels(s, out);
                }});
@@ -144,13 +151,13 @@ std::vector<Command> Commands() {
   }
 
   c.push_back({"sites", "tv", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::HotSeriesList, {{2, a[0]}});
+                 SelectDetailPath<HotSeriesEntry>(s, a[0]);
                  OpenHotSeries(s.ctx());
                  return PrintList(s, names::SiteList, out);
                }});
   c.push_back({"sites", "search", {"DETAIL_ADDRESS", "CATEGORY"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, a[1]}});
+                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
                  LoadSeriesSites(s.ctx());
                  return PrintList(s, names::SiteList, out);
                }});
@@ -161,24 +168,25 @@ std::vector<Command> Commands() {
 
   c.push_back({"sources", "movies", {"DETAIL_PATH", "TITLE"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::NewMoviesList, {{2, a[0]}, {3, a[1]}});
+                 s.PutSelected(NewMovieEntry{.detailPath = Utf8ToText(a[0]), .title = Utf8ToText(a[1])});
                  OnNewMovieDoubleClicked(s.ctx());
                  return PrintList(s, names::SourceList, out);
                }});
   c.push_back({"sources", "search", {"DETAIL_ADDRESS", "TITLE"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, "1"}, {5, a[1]}});
+                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "1",
+                                            .title = Utf8ToText(a[1])});
                  OpenSearchResult(s.ctx());
                  return PrintList(s, names::SourceList, out);
                }});
 
   c.push_back({"issues", "variety", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::HotVarietyList, {{2, a[0]}});
+                 SelectDetailPath<HotVarietyEntry>(s, a[0]);
                  OnHotVarietyDoubleClicked(s.ctx());
                  return PrintList(s, names::SourceList, out);
                }});
   c.push_back({"issues", "search", {"DETAIL_ADDRESS"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelectedRow(names::ResultsList, {{3, a[0]}, {4, "3"}});
+                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "3"});
                  OpenSearchResult(s.ctx());
                  return PrintList(s, names::SourceList, out);
                }});
@@ -186,7 +194,8 @@ std::vector<Command> Commands() {
   c.push_back({"play", "", {"LINE", "PAGE_ADDRESS"},
                [](Session& s, const Args& a, std::ostream& out, std::ostream& err) {
                  const std::string& line = a[0];
-                 if (line != names::menu::LineDefault && line != names::menu::Line1 && line != names::menu::Line2 && line != names::menu::Line3) {
+                 if (line != names::menu::LineDefault && line != names::menu::Line1 &&
+                     line != names::menu::Line2 && line != names::menu::Line3) {
                    err << "yingzhou-cli: play: LINE must be 默认, 线路1, 线路2 or 线路3, not '" << line
                        << "'\n";
                    return kExitUsage;

@@ -1,5 +1,5 @@
 // Every reader's parse step over one fuzzed page: no crash, no hang, and the
-// rows keep the shape their lists expect.
+// catalogue lists keep their fixed row count.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,15 +10,9 @@ using namespace yz;
 
 namespace {
 
-void ExpectShape(const ListRows& rows, std::size_t cells) {
-  for (const auto& row : rows) {
-    if (row.size() != cells) std::abort();
-  }
-}
-
-void ExpectShape(const ListRows& rows, std::size_t cells, std::size_t count) {
-  if (rows.size() != count) std::abort();
-  ExpectShape(rows, cells);
+template <class Entry>
+void ExpectCatalogueRows(const Text& page) {
+  if (ParseCataloguePage<Entry>(page).size() != kCatalogueRows) std::abort();
 }
 
 }  // namespace
@@ -26,26 +20,26 @@ void ExpectShape(const ListRows& rows, std::size_t cells, std::size_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text page = fuzz::WithoutNul(std::string(reinterpret_cast<const char*>(data), size));
 
-  ExpectShape(ParseCataloguePage(Catalogue::HotSeries, page), 4, kCatalogueRows);
-  ExpectShape(ParseCataloguePage(Catalogue::NewMovies, page), 4, kCatalogueRows);
-  ExpectShape(ParseCataloguePage(Catalogue::HotVariety, page), 3, kCatalogueRows);
+  ExpectCatalogueRows<HotSeriesEntry>(page);
+  ExpectCatalogueRows<NewMovieEntry>(page);
+  ExpectCatalogueRows<HotVarietyEntry>(page);
 
-  ExpectShape(ParseSearchPage(ResultKind::Shows, page), 6);
-  ExpectShape(ParseSearchPage(ResultKind::Movies, page), 6);
+  ParseSearchPage(ResultKind::Shows, page);
+  ParseSearchPage(ResultKind::Movies, page);
 
   for (DetailProfile p : {DetailProfile::CastToSites, DetailProfile::CastToFold,
                           DetailProfile::Hosts, DetailProfile::Director}) {
     ParseDetailPage(p, page);
   }
 
-  ExpectShape(ParseSitePage(SiteScope::ServerDataBlock, page), 2);
-  ExpectShape(ParseSitePage(SiteScope::WholePage, page), 2);
+  ParseSitePage(SiteScope::ServerDataBlock, page);
+  ParseSitePage(SiteScope::WholePage, page);
 
   for (EpisodeSource s : {EpisodeSource::SearchCategory2, EpisodeSource::SearchCategory4,
                           EpisodeSource::HotSeries}) {
-    ExpectShape(ParseEpisodePage(page, "t", s), 3);
+    ParseEpisodePage(page, "t", s);
   }
-  ExpectShape(ParseMovieSourcePage(page, "p"), 3);
-  ExpectShape(ParseVarietyIssuePage(page), 3);
+  ParseMovieSourcePage(page, "p");
+  ParseVarietyIssuePage(page);
   return 0;
 }

@@ -100,6 +100,20 @@ Text ControlModel::SelectedCell(const std::string& list, int column) const {
   return c->rows[c->selected].cells[column];
 }
 
+std::vector<Text> ControlModel::SelectedRowCells(const std::string& list) const {
+  std::lock_guard lock(mutex_);
+  const Control* c = Find(list);
+  if (!c || c->selected < 0 || c->selected >= static_cast<int>(c->rows.size())) return {};
+  return c->rows[c->selected].cells;
+}
+
+std::vector<Text> ControlModel::RowCellsAt(const std::string& list, int row) const {
+  std::lock_guard lock(mutex_);
+  const Control* c = Find(list);
+  if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) return {};
+  return c->rows[row].cells;
+}
+
 int ControlModel::SelectedRow(const std::string& list) const {
   std::lock_guard lock(mutex_);
   const Control* c = Find(list);
@@ -182,6 +196,21 @@ int ControlModel::AppendRow(const ListLoad& load) {
     c->rows.push_back(Row{std::vector<Text>(c->columns), {}});
     index = static_cast<int>(c->rows.size()) - 1;
   }
+  Notify({ChangeKind::RowAppended, load.list, index});
+  return index;
+}
+
+int ControlModel::AppendRowCells(const ListLoad& load, std::vector<Text> cells) {
+  int index;
+  {
+    std::lock_guard lock(mutex_);
+    Control* c = Find(load.list);
+    if (!c || c->generation != load.generation) return -1;
+    cells.resize(c->columns);
+    c->rows.push_back(Row{std::move(cells), {}});
+    index = static_cast<int>(c->rows.size()) - 1;
+  }
+  // One notice for the whole row: listeners read it complete.
   Notify({ChangeKind::RowAppended, load.list, index});
   return index;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/rows.h"
 #include "controls/window_definition.h"
 #include "text/text.h"
 
@@ -85,6 +86,37 @@ class ControlModel {
   // that keeps only its decoded form; the row then holds no bytes. Nothing
   // when there is none or the load is superseded.
   std::optional<Bytes> TakeRowPicture(const ListLoad& load, int row);
+
+  // ---- typed rows (controls/rows.h) ----
+  // Appends a whole row for `load` in one step, its cells already written;
+  // -1 once the load is superseded.
+  template <class Row>
+  int Append(const ListLoad& load, const Row& row) {
+    return AppendRowCells(load, RowCells(row));
+  }
+  // The selected row of the row type's list, read under one lock so every
+  // field comes from the same row; all fields empty when none is selected.
+  template <class Row>
+  Row Selected() const {
+    return RowFromCells<Row>(SelectedRowCells(Row::kList));
+  }
+  // Row `row` of the row type's list; all fields empty when there is none.
+  template <class Row>
+  Row At(int row) const {
+    return RowFromCells<Row>(RowCellsAt(Row::kList, row));
+  }
+  // Every row of the row type's list.
+  template <class Row>
+  std::vector<Row> RowsOf() const {
+    std::vector<Row> rows;
+    for (const std::vector<Text>& cells : Rows(Row::kList)) rows.push_back(RowFromCells<Row>(cells));
+    return rows;
+  }
+  // The untyped forms: cells by column (extra cells are dropped), and a
+  // row's cells (empty when there is no such row).
+  int AppendRowCells(const ListLoad& load, std::vector<Text> cells);
+  std::vector<Text> SelectedRowCells(const std::string& list) const;
+  std::vector<Text> RowCellsAt(const std::string& list, int row) const;
 
   // ---- texts, colours, pictures ----
   void SetText(const std::string& control, const Text& text);

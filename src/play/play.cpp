@@ -13,11 +13,9 @@ using namespace literals;
 
 namespace {
 
-constexpr int kLabelColumn = 1;
-constexpr int kAddressColumn = 2;
-
 // The play lines in the order they are tested.
-constexpr std::array<const char*, 4> kLines = {names::menu::LineDefault, names::menu::Line1, names::menu::Line2, names::menu::Line3};
+constexpr std::array<const char*, 4> kLines = {names::menu::LineDefault, names::menu::Line1,
+                                               names::menu::Line2, names::menu::Line3};
 
 // Prefix of the first ticked play line; empty when none is ticked.
 Text TickedLinePrefix(const Context& ctx) {
@@ -29,44 +27,30 @@ Text TickedLinePrefix(const Context& ctx) {
 
 Text PlayingCaption(const Text& what) { return "正在播放："_gbk + what; }
 
-// The cells of a row, as many as the history list holds.
-std::vector<Text> RowCells(const ControlModel& ui, const std::string& list, int row) {
-  std::vector<Text> cells(static_cast<std::size_t>(ui.ColumnCount(names::HistoryList)));
-  for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = ui.Cell(list, row, static_cast<int>(c));
-  return cells;
-}
-
-void WriteRow(ControlModel& ui, int row, const std::vector<Text>& cells) {
-  for (std::size_t c = 0; c < cells.size(); ++c) ui.SetCell(names::HistoryList, row, static_cast<int>(c), cells[c]);
-}
-
 // The history row is appended here, on the calling (window) thread, so rows
-// keep the order of the double-clicks; its cells, read from the row selected
-// now, are written by a worker.
-void RecordHistory(const Context& ctx, const std::string& list, int selected) {
-  std::vector<Text> cells = RowCells(*ctx.ui, list, selected);
+// keep the order of the double-clicks; its cells, a copy of the row played,
+// are written by a worker.
+void RecordHistory(const Context& ctx, std::vector<Text> cells) {
+  cells.resize(static_cast<std::size_t>(ctx.ui->ColumnCount(names::HistoryList)));
   int row = ctx.ui->AppendRow(names::HistoryList);
   if (row < 0) return;
+  auto write = [ui = ctx.ui, row, cells = std::move(cells)] {
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      ui->SetCell(names::HistoryList, row, static_cast<int>(c), cells[c]);
+  };
   if (!ctx.workers) {
-    WriteRow(*ctx.ui, row, cells);
+    write();
     return;
   }
-  ctx.workers->Start([ui = ctx.ui, row, cells = std::move(cells)] { WriteRow(*ui, row, cells); });
+  ctx.workers->Start(std::move(write));
 }
 
-// PlayEpisode and PlaySource, apart from the list they read.
-void PlayFromList(const Context& ctx, const std::string& list) {
-  // One reading of the selection serves history and playback alike.
-  int selected = ctx.ui->SelectedRow(list);
-  RecordHistory(ctx, list, selected);
-
-  Text address = ctx.ui->Cell(list, selected, kAddressColumn);
+void Play(const Context& ctx, const Text& address, const Text& label) {
   if (address.empty()) return;
   Text prefix = TickedLinePrefix(ctx);
   if (prefix.empty()) return;
-
   ctx.effects->ShowPlayer(prefix + address);
-  ctx.effects->SetPlayerCaption(PlayingCaption(ctx.ui->Cell(list, selected, kLabelColumn)));
+  ctx.effects->SetPlayerCaption(PlayingCaption(label));
 }
 
 }  // namespace
@@ -75,13 +59,27 @@ Text LinePrefix(const Addresses& addresses, const std::string& line) {
   if (line == names::menu::LineDefault) return addresses.lineDefault + "/jx/ty.php?url=";
   if (line == names::menu::Line1) return addresses.line1 + "/?url=";
   if (line == names::menu::Line2) return addresses.line2 + "/sudu/?url=";
-  if (line == names::menu::Line3) return addresses.line3 + "/jx.html?jx=" + addresses.line3Nested + "/?url=";
+  if (line == names::menu::Line3)
+    return addresses.line3 + "/jx.html?jx=" + addresses.line3Nested + "/?url=";
   return {};
 }
 
-void PlayEpisode(const Context& ctx) { PlayFromList(ctx, names::EpisodeList); }
+// One reading of the selected row serves history and playback alike.
+void PlayEpisode(const Context& ctx) {
+  std::vector<Text> cells = ctx.ui->SelectedRowCells(names::EpisodeList);
+  Episode episode = RowFromCells<Episode>(cells);
+  RecordHistory(ctx, std::move(cells));
+  Play(ctx, episode.address, episode.title);
+}
 
-void PlaySource(const Context& ctx) { PlayFromList(ctx, names::SourceList); }
+// The source list holds a movie's sources or a variety show's issues; both
+// keep their label and address in the same columns.
+void PlaySource(const Context& ctx) {
+  std::vector<Text> cells = ctx.ui->SelectedRowCells(names::SourceList);
+  MovieSource source = RowFromCells<MovieSource>(cells);
+  RecordHistory(ctx, std::move(cells));
+  Play(ctx, source.address, source.name);
+}
 
 void PlayTypedAddress(const Context& ctx) {
   Text prefix = TickedLinePrefix(ctx);
@@ -95,16 +93,6 @@ void PlayTypedAddress(const Context& ctx) {
   Text page;
   ctx.effects->RunBlocking([&] { page = FetchPageFor(ctx, typed); });
   ctx.effects->SetPlayerCaption(PlayingCaption(TextBetween(page, "<title>", "</title>")));
-}
-
-void AddHistoryRow(const Context& ctx, const std::string& list) {
-  int row = ctx.ui->AppendRow(names::HistoryList);
-  if (row < 0) return;
-  int columns = ctx.ui->ColumnCount(names::HistoryList);
-  for (int c = 0; c < columns; ++c) {
-    // The selection is read anew for every cell, as the user may change it.
-    ctx.ui->SetCell(names::HistoryList, row, c, ctx.ui->SelectedCell(list, c));
-  }
 }
 
 }  // namespace yz

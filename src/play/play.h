@@ -13,6 +13,5 @@ Text LinePrefix(const Addresses& addresses, const std::string& line);
 void PlayEpisode(const Context& ctx);       // double-click in the episode list
 void PlaySource(const Context& ctx);        // double-click in the source list
 void PlayTypedAddress(const Context& ctx);  // search button in play mode two
-void AddHistoryRow(const Context& ctx, const std::string& list);
 
 }  // namespace yz

@@ -2,6 +2,7 @@
 // hot variety shows. Each load clears its list and leaves exactly 30 rows,
 // row n holding item n of the page (empty cells where the page has fewer).
 #include <string>
+#include <type_traits>
 
 #include "controls/names.h"
 #include "controls/page_requests.h"
@@ -14,21 +15,9 @@ using namespace yz::literals;
 
 namespace {
 
-struct CatalogueSpec {
-  const char* list;
-  const char* path;
-  Catalogue kind;
-};
-
-const CatalogueSpec& SpecFor(Catalogue kind) {
-  static const CatalogueSpec specs[] = {
-      {names::HotSeriesList, "/dianshi/list", Catalogue::HotSeries},
-      {names::NewMoviesList, "/dianying/list?cat=all&year=all&area=all&act=all&rank=createtime",
-       Catalogue::NewMovies},
-      {names::HotVarietyList, "/zongyi/list", Catalogue::HotVariety},
-  };
-  return specs[static_cast<int>(kind)];
-}
+const char* const kHotSeriesPath = "/dianshi/list";
+const char* const kNewMoviesPath = "/dianying/list?cat=all&year=all&area=all&act=all&rank=createtime";
+const char* const kHotVarietyPath = "/zongyi/list";
 
 // Groups: 1 link target, 2 poster, 3 hint, 4 title.
 const Text& SeriesPattern() {
@@ -53,47 +42,65 @@ Text ItemBlock(const Text& page) {
   return TextBetween(page, "<div class=#引号s-tab-main"_gbk, "div class=#引号b-ifradjx"_gbk);
 }
 
-std::vector<Text> RowCells(const RegexMatcher& m, int match, Catalogue kind) {
-  switch (kind) {
-    case Catalogue::HotSeries:
-      return {m.SubMatchText(match, 3) + "  " + m.SubMatchText(match, 4), m.SubMatchText(match, 2),
-              m.SubMatchText(match, 1), m.SubMatchText(match, 4)};
-    case Catalogue::NewMovies:
-      return {m.SubMatchText(match, 3), m.SubMatchText(match, 2), m.SubMatchText(match, 1),
-              m.SubMatchText(match, 3)};
-    case Catalogue::HotVariety:
-      return {m.SubMatchText(match, 3), m.SubMatchText(match, 2), m.SubMatchText(match, 1)};
-  }
-  return {};
+// Row n of a list from match n; a missing match gives empty fields.
+template <class Entry>
+Entry EntryFrom(const RegexMatcher& m, int match);
+
+template <>
+HotSeriesEntry EntryFrom(const RegexMatcher& m, int match) {
+  return {.caption = m.SubMatchText(match, 3) + "  " + m.SubMatchText(match, 4),
+          .posterAddress = m.SubMatchText(match, 2),
+          .detailPath = m.SubMatchText(match, 1),
+          .title = m.SubMatchText(match, 4)};
 }
 
-void LoadCatalogue(const Context& ctx, Catalogue kind) {
-  const CatalogueSpec& spec = SpecFor(kind);
-  ControlModel& ui = *ctx.ui;
-  // Clearing first empties the list at once; a later load of the same list
-  // supersedes this one, whose remaining writes are then dropped.
-  ListLoad load = ui.BeginLoad(spec.list);
+template <>
+NewMovieEntry EntryFrom(const RegexMatcher& m, int match) {
+  return {.caption = m.SubMatchText(match, 3),
+          .posterAddress = m.SubMatchText(match, 2),
+          .detailPath = m.SubMatchText(match, 1),
+          .title = m.SubMatchText(match, 3)};
+}
 
-  ListRows rows = ParseCataloguePage(kind, FetchPageFor(ctx, PortalPageAddress(ctx.addresses, spec.path)));
-  for (const std::vector<Text>& cells : rows) {
-    int row = ui.AppendRow(load);
-    if (row < 0 || !WriteRowCells(ui, load, row, cells, 0)) return;
+template <>
+HotVarietyEntry EntryFrom(const RegexMatcher& m, int match) {
+  return {.caption = m.SubMatchText(match, 3),
+          .posterAddress = m.SubMatchText(match, 2),
+          .detailPath = m.SubMatchText(match, 1)};
+}
+
+template <class Entry>
+const Text& PatternFor() {
+  return std::is_same_v<Entry, HotSeriesEntry> ? SeriesPattern() : MoviesAndVarietyPattern();
+}
+
+// Clears the list at once, then fills it; a later load of the same list
+// supersedes this one, whose remaining rows are then dropped.
+template <class Entry>
+void LoadCatalogue(const Context& ctx, const char* path) {
+  ControlModel& ui = *ctx.ui;
+  ListLoad load = ui.BeginLoad(Entry::kList);
+  for (const Entry& entry : ParseCataloguePage<Entry>(FetchPageFor(ctx, PortalPageAddress(ctx.addresses, path)))) {
+    if (ui.Append(load, entry) < 0) return;
   }
 }
 
 }  // namespace
 
-ListRows ParseCataloguePage(Catalogue kind, const Text& page) {
+template <class Entry>
+std::vector<Entry> ParseCataloguePage(const Text& page) {
   RegexMatcher matcher;
-  matcher.Create(kind == Catalogue::HotSeries ? SeriesPattern() : MoviesAndVarietyPattern(),
-                 ItemBlock(page));
+  matcher.Create(PatternFor<Entry>(), ItemBlock(page));
   // A fixed count: missing items still get their (empty) rows. Match numbers
   // beyond the count give empty groups.
-  ListRows rows;
+  std::vector<Entry> rows;
   rows.reserve(kCatalogueRows);
-  for (int i = 1; i <= kCatalogueRows; ++i) rows.push_back(RowCells(matcher, i, kind));
+  for (int i = 1; i <= kCatalogueRows; ++i) rows.push_back(EntryFrom<Entry>(matcher, i));
   return rows;
 }
+template std::vector<HotSeriesEntry> ParseCataloguePage(const Text&);
+template std::vector<NewMovieEntry> ParseCataloguePage(const Text&);
+template std::vector<HotVarietyEntry> ParseCataloguePage(const Text&);
 
 void OnCatalogueTabChanged(const Context& ctx, int index) {
   switch (index) {
@@ -111,8 +118,8 @@ void OnCatalogueTabChanged(const Context& ctx, int index) {
   }
 }
 
-void LoadHotSeriesList(const Context& ctx) { LoadCatalogue(ctx, Catalogue::HotSeries); }
-void LoadNewMoviesList(const Context& ctx) { LoadCatalogue(ctx, Catalogue::NewMovies); }
-void LoadHotVarietyList(const Context& ctx) { LoadCatalogue(ctx, Catalogue::HotVariety); }
+void LoadHotSeriesList(const Context& ctx) { LoadCatalogue<HotSeriesEntry>(ctx, kHotSeriesPath); }
+void LoadNewMoviesList(const Context& ctx) { LoadCatalogue<NewMovieEntry>(ctx, kNewMoviesPath); }
+void LoadHotVarietyList(const Context& ctx) { LoadCatalogue<HotVarietyEntry>(ctx, kHotVarietyPath); }
 
 }  // namespace yz

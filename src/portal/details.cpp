@@ -52,17 +52,30 @@ const Text& OneNamePattern() {
   return pattern;
 }
 
+// The selected catalogue row's poster and detail path, read at once.
+struct CataloguePick {
+  Text posterAddress;
+  Text detailPath;
+};
+
+template <class Entry>
+CataloguePick PickSelected(const ControlModel& ui) {
+  Entry entry = ui.Selected<Entry>();
+  return {entry.posterAddress, entry.detailPath};
+}
+
 struct CatalogueDetails {
   const char* list;
   int innerPage;  // its page of the catalogue pages
   DetailProfile profile;
+  CataloguePick (*pickSelected)(const ControlModel&);
 };
 
 std::optional<CatalogueDetails> CatalogueFor(const std::string& list) {
   static const CatalogueDetails lists[] = {
-      {names::HotSeriesList, 0, DetailProfile::CastToFold},
-      {names::NewMoviesList, 1, DetailProfile::CastToSites},
-      {names::HotVarietyList, 2, DetailProfile::Hosts},
+      {names::HotSeriesList, 0, DetailProfile::CastToFold, &PickSelected<HotSeriesEntry>},
+      {names::NewMoviesList, 1, DetailProfile::CastToSites, &PickSelected<NewMovieEntry>},
+      {names::HotVarietyList, 2, DetailProfile::Hosts, &PickSelected<HotVarietyEntry>},
   };
   for (const CatalogueDetails& c : lists) {
     if (list == c.list) return c;
@@ -93,24 +106,21 @@ void FillLabels(const Context& ctx, const Text& address, DetailProfile profile) 
 
 void LoadResultDetails(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  // The selected row is read once, so the cells all belong to one result.
-  const Text poster = ui.SelectedCell(names::ResultsList, 2);
-  const Text address = ui.SelectedCell(names::ResultsList, 3);
-  const Text category = ui.SelectedCell(names::ResultsList, 4);
-  if (!poster.empty()) ShowPoster(ctx, poster);
-  std::optional<DetailProfile> profile = ProfileForCategory(category);
-  if (profile && !address.empty()) FillLabels(ctx, address, *profile);
+  // The selected row is read once, so the fields all belong to one result.
+  const SearchResult result = ui.Selected<SearchResult>();
+  if (!result.posterAddress.empty()) ShowPoster(ctx, result.posterAddress);
+  std::optional<DetailProfile> profile = ProfileForCategory(result.category);
+  if (profile && !result.detailAddress.empty()) FillLabels(ctx, result.detailAddress, *profile);
 }
 
 void LoadCatalogueDetails(const Context& ctx, const CatalogueDetails& c) {
   ControlModel& ui = *ctx.ui;
-  const Text poster = ui.SelectedCell(c.list, 1);
-  const Text path = ui.SelectedCell(c.list, 2);
-  if (!poster.empty()) ShowPoster(ctx, poster);
+  const CataloguePick row = c.pickSelected(ui);
+  if (!row.posterAddress.empty()) ShowPoster(ctx, row.posterAddress);
   // A row without a detail path, or with one that leads off the portal, has
   // nothing to request.
-  if (ui.CurrentPage(names::CataloguePages) != c.innerPage || path.empty()) return;
-  const Text address = PortalPageAddress(ctx.addresses, path);
+  if (ui.CurrentPage(names::CataloguePages) != c.innerPage || row.detailPath.empty()) return;
+  const Text address = PortalPageAddress(ctx.addresses, row.detailPath);
   if (!address.empty()) FillLabels(ctx, address, c.profile);
 }
 

@@ -4,7 +4,7 @@
 
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
-#include "portal/selected_rows.h"
+#include "portal/series_lists.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -69,15 +69,15 @@ EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addre
   EpisodeRequest request;
   request.source = source;
   if (source == EpisodeSource::HotSeries) {
-    CatalogueRow row = SelectedCatalogueRow(ui, names::HotSeriesList, addresses);
-    request.detailAddress = row.detailAddress;
+    HotSeriesEntry row = ui.Selected<HotSeriesEntry>();
+    request.detailAddress = DetailAddress(addresses, row);
     request.title = row.title;
   } else {
-    SearchResultRow row = SelectedSearchResult(ui);
+    SearchResult row = ui.Selected<SearchResult>();
     request.detailAddress = row.detailAddress;
     request.title = row.title;
   }
-  request.siteName = ui.SelectedCell(names::SiteList, 1);
+  request.siteName = ui.Selected<SourceSite>().name;
   return request;
 }
 
@@ -87,18 +87,18 @@ Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text
   return portalBase + "/cover/switchsite?site=" + siteCode + "&id=" + seriesId + category;
 }
 
-ListRows ParseEpisodePage(const Text& page, const Text& title, EpisodeSource source) {
+std::vector<Episode> ParseEpisodePage(const Text& page, const Text& title, EpisodeSource source) {
   static const Text kBlockStart = "<div class=#引号num-tab-main g-clear js-tab"_gbk;
   static const Text kBefore = "第"_gbk;
   static const Text kAfter = "集"_gbk;
   RegexMatcher matcher;
   matcher.Create(kEpisodePattern, RegexSubject(TextBetween(UnescapeText(page), kBlockStart, "error")));
   const int count = matcher.MatchCount();
-  ListRows rows;
+  std::vector<Episode> rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({Text{}, title + kBefore + matcher.SubMatchText(i, 1) + kAfter,
-                    EpisodeAddress(matcher.SubMatchText(i, 2), source)});
+    rows.push_back({.title = title + kBefore + matcher.SubMatchText(i, 1) + kAfter,
+                    .address = EpisodeAddress(matcher.SubMatchText(i, 2), source)});
   }
   return rows;
 }
@@ -110,11 +110,9 @@ void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeReque
   if (std::optional<Text> code = SiteCodeFor(request.siteName, request.source)) {
     Text address = EpisodePageAddress(ctx.addresses.portalBase, *code,
                                       SeriesId(request.detailAddress), request.source);
-    for (const std::vector<Text>& cells :
+    for (const Episode& episode :
          ParseEpisodePage(FetchPageFor(ctx, address), request.title, request.source)) {
-      int row = ui.AppendRow(load);
-      if (row < 0) break;
-      WriteRowCells(ui, load, row, cells, 1);
+      if (ui.Append(load, episode) < 0) break;
     }
   }
   // Without a request form (levp for the second kind) there is nothing to
@@ -129,7 +127,7 @@ void LoadEpisodes(const Context& ctx, EpisodeSource source) {
 
 void OnSiteChosen(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
-  Text siteName = ui.SelectedCell(names::SiteList, 1);
+  Text siteName = ui.Selected<SourceSite>().name;
   if (siteName.empty()) return;
   if (!IsSupportedSite(siteName)) {
     ctx.effects->ShowMessage("暂不支持该视频源！"_gbk, kMbIconInformation, Text{});
@@ -137,7 +135,7 @@ void OnSiteChosen(const Context& ctx) {
   }
   // Three independent tests: after a hot series has been opened its marker
   // stays, so a search result's site can start two loads; the later wins.
-  Text category = ui.SelectedCell(names::ResultsList, 4);
+  Text category = ui.Selected<SearchResult>().category;
   if (category == "2") StartEpisodeLoad(ctx, EpisodeSource::SearchCategory2);
   if (category == "4") StartEpisodeLoad(ctx, EpisodeSource::SearchCategory4);
   if (ui.GetText(names::SeriesMarkerBox) == "推荐电视剧"_gbk)

@@ -22,7 +22,7 @@ struct EpisodeRequest {
   EpisodeSource source = EpisodeSource::SearchCategory2;
   Text detailAddress;
   Text title;
-  Text siteName;  // column 1 of the selected site list row
+  Text siteName;  // the selected source site's name
 };
 EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addresses,
                                   EpisodeSource source);

@@ -3,7 +3,7 @@
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
-#include "portal/selected_rows.h"
+#include "portal/series_lists.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -22,15 +22,15 @@ Text SourceName(const Text& linkText) {
   return ReplaceMany(linkText, std::nullopt, 1, true, {{"(付费)"_gbk, Text{}}});
 }
 
-ListRows ParseMovieSourcePage(const Text& page, const Text& labelPrefix) {
+std::vector<MovieSource> ParseMovieSourcePage(const Text& page, const Text& labelPrefix) {
   RegexMatcher matcher;
   matcher.Create(kSourcePattern, page);
   const int count = matcher.MatchCount();
-  ListRows rows;
+  std::vector<MovieSource> rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({Text{}, labelPrefix + SourceName(matcher.SubMatchText(i, 2)),
-                    matcher.SubMatchText(i, 1)});
+    rows.push_back({.name = labelPrefix + SourceName(matcher.SubMatchText(i, 2)),
+                    .address = matcher.SubMatchText(i, 1)});
   }
   return rows;
 }
@@ -40,11 +40,11 @@ MovieSourceRequest ReadMovieSourceRequest(const ControlModel& ui, const Addresse
   MovieSourceRequest request;
   request.from = from;
   if (from == OpenedFrom::CatalogueList) {
-    CatalogueRow row = SelectedCatalogueRow(ui, names::NewMoviesList, addresses);
-    request.detailAddress = row.detailAddress;
+    NewMovieEntry row = ui.Selected<NewMovieEntry>();
+    request.detailAddress = DetailAddress(addresses, row);
     request.labelPrefix = "        " + row.title + "  ";
   } else {
-    SearchResultRow row = SelectedSearchResult(ui);
+    SearchResult row = ui.Selected<SearchResult>();
     request.detailAddress = row.detailAddress;
     request.labelPrefix = row.title + "  ";
   }
@@ -56,7 +56,7 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
   if (!ui.IsCurrent(load)) return;
   // Opened from a search result, the lists were arranged before the start.
   if (request.from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  ListRows rows = ParseMovieSourcePage(FetchPageFor(ctx, request.detailAddress), request.labelPrefix);
+  std::vector<MovieSource> rows = ParseMovieSourcePage(FetchPageFor(ctx, request.detailAddress), request.labelPrefix);
   if (rows.empty()) {
     if (!ui.IsCurrent(load) || ShuttingDown(ctx)) return;
     Text message = request.from == OpenedFrom::CatalogueList ? "暂不支持该视频！"_gbk
@@ -64,10 +64,8 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
     ctx.effects->ShowMessage(message, kMbIconInformation, Text{});
     return;
   }
-  for (const std::vector<Text>& cells : rows) {
-    int row = ui.AppendRow(load);
-    if (row < 0) break;
-    WriteRowCells(ui, load, row, cells, 1);
+  for (const MovieSource& source : rows) {
+    if (ui.Append(load, source) < 0) break;
   }
 }
 

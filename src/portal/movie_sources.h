@@ -14,7 +14,7 @@ Text SourceName(const Text& linkText);
 struct MovieSourceRequest {
   OpenedFrom from = OpenedFrom::CatalogueList;
   Text detailAddress;
-  Text labelPrefix;  // column 1 before the source's name
+  Text labelPrefix;  // put before each source's name
 };
 MovieSourceRequest ReadMovieSourceRequest(const ControlModel& ui, const Addresses& addresses,
                                           OpenedFrom from);

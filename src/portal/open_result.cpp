@@ -1,7 +1,7 @@
 #include "controls/select_page.h"
 #include "portal/movie_sources.h"
 #include "portal/readers.h"
-#include "portal/selected_rows.h"
+#include "portal/series_lists.h"
 #include "portal/source_sites.h"
 #include "portal/variety_issues.h"
 
@@ -11,7 +11,7 @@ void OpenSearchResult(const Context& ctx) {
   ControlModel& ui = *ctx.ui;
   // Emptied whatever the category; a site load still running is cut off.
   ListLoad sites = ui.BeginLoad(names::SiteList);
-  SearchResultRow result = SelectedSearchResult(ui);
+  SearchResult result = ui.Selected<SearchResult>();
   const Text& category = result.category;
 
   if (category == "2" || category == "4") {

@@ -80,11 +80,10 @@ Text Caption(const RegexMatcher& m, int match, ResultKind kind) {
 // Appends one row per result with all its texts, then queues its poster.
 void AddResultRows(const Context& ctx, const SearchRun& run, ResultKind kind) {
   ControlModel& ui = *ctx.ui;
-  for (const std::vector<Text>& cells : ParseSearchPage(kind, run.page)) {
-    int row = ui.AppendRow(run.load);
+  for (const SearchResult& result : ParseSearchPage(kind, run.page)) {
+    int row = ui.Append(run.load, result);
     if (row < 0) return;  // a newer search owns the list
-    WriteRowCells(ui, run.load, row, cells, 1);
-    run.posters->Add(row, cells[kResultPosterColumn]);
+    run.posters->Add(row, result.posterAddress);
   }
 }
 
@@ -104,7 +103,7 @@ void FinishWithMovies(const Context& ctx, const SearchRun& run) {
   if (!run.outcome.Answered()) {  // no page at all, not a page without results
     ctx.effects->ShowMessage("网络连接失败，请检查网络后重试！"_gbk, kMbIconInformation,
                              "提示："_gbk);
-  } else if (ui.Cell(names::ResultsList, 0, 2).empty()) {
+  } else if (ui.At<SearchResult>(0).posterAddress.empty()) {
     ctx.effects->ShowMessage("抱歉，没有找到《"_gbk + run.typed + "》换个名字试试吧！"_gbk,
                              kMbIconInformation, "提示："_gbk);
   }
@@ -112,19 +111,22 @@ void FinishWithMovies(const Context& ctx, const SearchRun& run) {
 
 }  // namespace
 
-ListRows ParseSearchPage(ResultKind kind, const Text& page) {
+std::vector<SearchResult> ParseSearchPage(ResultKind kind, const Text& page) {
   return ParseSearchPage(kind, RegexSubject(page));
 }
 
-ListRows ParseSearchPage(ResultKind kind, const RegexSubject& page) {
+std::vector<SearchResult> ParseSearchPage(ResultKind kind, const RegexSubject& page) {
   RegexMatcher m;
   m.Create(kind == ResultKind::Shows ? ShowsPattern() : MoviesPattern(), page);
   const int count = m.MatchCount();
-  ListRows rows;
+  std::vector<SearchResult> rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({Text{}, Caption(m, i, kind), m.SubMatchText(i, 4), m.SubMatchText(i, 1),
-                    m.SubMatchText(i, 3), m.SubMatchText(i, 2)});
+    rows.push_back({.caption = Caption(m, i, kind),
+                    .posterAddress = m.SubMatchText(i, 4),
+                    .detailAddress = m.SubMatchText(i, 1),
+                    .category = m.SubMatchText(i, 3),
+                    .title = m.SubMatchText(i, 2)});
   }
   return rows;
 }

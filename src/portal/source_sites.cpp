@@ -34,22 +34,20 @@ Text SiteDisplayName(const Text& siteCode) {
                             {"leshi", "乐视"_gbk}});
 }
 
-ListRows ParseSitePage(SiteScope scope, const Text& page) {
+std::vector<SourceSite> ParseSitePage(SiteScope scope, const Text& page) {
   RegexMatcher matcher;
   matcher.Create(kSitePattern, scope == SiteScope::ServerDataBlock ? SeriesSiteBlock(page) : page);
   const int count = matcher.MatchCount();
-  ListRows rows;
+  std::vector<SourceSite> rows;
   rows.reserve(count);
-  for (int i = 1; i <= count; ++i) rows.push_back({Text{}, SiteDisplayName(matcher.SubMatchText(i, 1))});
+  for (int i = 1; i <= count; ++i) rows.push_back({.name = SiteDisplayName(matcher.SubMatchText(i, 1))});
   return rows;
 }
 
 int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const Text& page) {
-  ListRows rows = ParseSitePage(scope, page);
-  for (const std::vector<Text>& cells : rows) {
-    int row = ui.AppendRow(load);
-    if (row < 0) break;  // a newer load owns the list
-    WriteRowCells(ui, load, row, cells, 1);
+  std::vector<SourceSite> rows = ParseSitePage(scope, page);
+  for (const SourceSite& site : rows) {
+    if (ui.Append(load, site) < 0) break;  // a newer load owns the list
   }
   return static_cast<int>(rows.size());
 }
@@ -62,7 +60,7 @@ void OpenHotSeries(const Context& ctx) {
   SelectPage(ui, 1);
   ui.SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
 
-  Text address = SelectedCatalogueRow(ui, names::HotSeriesList, ctx.addresses).detailAddress;
+  Text address = DetailAddress(ctx.addresses, ui.Selected<HotSeriesEntry>());
   Text page;
   ctx.effects->RunBlocking([&] { page = FetchPageFor(ctx, address); });
 
@@ -75,7 +73,7 @@ void OpenHotSeries(const Context& ctx) {
   ui.SetVisible(names::EpisodeList, false);
 }
 
-void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResultRow& result) {
+void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult& result) {
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
   Text page = FetchPageFor(ctx, result.detailAddress);
@@ -86,7 +84,7 @@ void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult
 }
 
 void LoadSeriesSites(const Context& ctx) {
-  SearchResultRow result = SelectedSearchResult(*ctx.ui);
+  SearchResult result = ctx.ui->Selected<SearchResult>();
   if (result.category != "2" && result.category != "4") return;
   RunSeriesSites(ctx, ctx.ui->BeginLoad(names::SiteList), result);
 }

@@ -4,7 +4,7 @@
 #include "controls/control_model.h"
 #include "controls/context.h"
 #include "portal/page_parsing.h"
-#include "portal/selected_rows.h"
+#include "portal/series_lists.h"
 
 namespace yz {
 
@@ -17,6 +17,6 @@ int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const 
 
 // The search-result path with its inputs already read and the site list already
 // taken by `load` (a category "2" or "4" row).
-void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResultRow& result);
+void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult& result);
 
 }  // namespace yz

@@ -3,7 +3,7 @@
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
-#include "portal/selected_rows.h"
+#include "portal/series_lists.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -20,26 +20,26 @@ const char* const kIssuePattern =
 
 }  // namespace
 
-ListRows ParseVarietyIssuePage(const Text& page) {
+std::vector<VarietyIssue> ParseVarietyIssuePage(const Text& page) {
   // Only the first year's list is read.
   Text block =
       TextBetween(page, "ul class=#引号list w-newfigure-list g-clear js-year-page"_gbk, "</ul>");
   RegexMatcher matcher;
   matcher.Create(kIssuePattern, block);
   const int count = matcher.MatchCount();
-  ListRows rows;
+  std::vector<VarietyIssue> rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({Text{}, matcher.SubMatchText(i, 3) + matcher.SubMatchText(i, 1),
-                    matcher.SubMatchText(i, 2)});
+    rows.push_back({.title = matcher.SubMatchText(i, 3) + matcher.SubMatchText(i, 1),
+                    .address = matcher.SubMatchText(i, 2)});
   }
   return rows;
 }
 
 Text VarietyDetailAddress(const ControlModel& ui, const Addresses& addresses, OpenedFrom from) {
   return from == OpenedFrom::CatalogueList
-             ? SelectedCatalogueRow(ui, names::HotVarietyList, addresses).detailAddress
-             : SelectedSearchResult(ui).detailAddress;
+             ? DetailAddress(addresses, ui.Selected<HotVarietyEntry>())
+             : ui.Selected<SearchResult>().detailAddress;
 }
 
 void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
@@ -47,10 +47,8 @@ void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
   if (from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  for (const std::vector<Text>& cells : ParseVarietyIssuePage(FetchPageFor(ctx, detailAddress))) {
-    int row = ui.AppendRow(load);
-    if (row < 0) break;
-    WriteRowCells(ui, load, row, cells, 1);
+  for (const VarietyIssue& issue : ParseVarietyIssuePage(FetchPageFor(ctx, detailAddress))) {
+    if (ui.Append(load, issue) < 0) break;
   }
 }
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <thread>
 
+#include "controls/rows.h"
 #include "hostile_server.h"
 #include "net/fetch.h"
 #include "portal/readers.h"
-#include "portal/selected_rows.h"
 #include "sample_portal.h"
 
 namespace yz::testing {
@@ -125,9 +125,9 @@ TEST_F(Concurrency, ShutdownWithRequestsInFlightIsPrompt) {
   ctx_ = FreshContext(trickling.Base());
   ControlModel& ui = *ctx_.ui;
   ui.SetText(names::SearchBox, "x");
-  int row = ui.AppendRow(names::HotSeriesList);
-  ui.SetCell(names::HotSeriesList, row, 1, trickling.Base() + "/poster.jpg");
-  ui.SetCell(names::HotSeriesList, row, 2, "/detail.html");
+  int row = ui.Append(ui.JoinLoad(names::HotSeriesList),
+                      HotSeriesEntry{.posterAddress = trickling.Base() + "/poster.jpg",
+                                     .detailPath = "/detail.html"});
   ui.SetSelectedRow(names::HotSeriesList, row);
 
   for (int i = 0; i < 6; ++i) {

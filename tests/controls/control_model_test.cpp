@@ -1,9 +1,11 @@
 #include "controls/control_model.h"
 #include "controls/names.h"
+#include "controls/rows.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,6 +119,103 @@ TEST(ControlModel, ConcurrentLoadsNeverMixRows) {
   auto rows = ui.Rows(names::HotSeriesList);
   ASSERT_LE(rows.size(), 30u);
   for (const auto& r : rows) EXPECT_EQ(r[0], rows[0][0]);
+}
+
+// ---- typed rows ----------------------------------------------------------------
+
+// A row of the type with every field set to a text of its own.
+template <class Row>
+Row Distinct(const std::string& tag) {
+  Row row;
+  int n = 0;
+  for (const auto& field : Row::kColumns) row.*field.second = tag + "-" + std::to_string(n++);
+  return row;
+}
+
+template <class Row>
+std::vector<Text> Fields(const Row& row) {
+  std::vector<Text> fields;
+  for (const auto& field : Row::kColumns) fields.push_back(row.*field.second);
+  return fields;
+}
+
+// Every field lands in a column its list has and comes back from it, for
+// every row type: a field bound to a column beyond the list would be lost.
+template <class Row>
+void ExpectRoundTrip() {
+  ControlModel ui;
+  ListLoad load = ui.BeginLoad(Row::kList);
+  ASSERT_EQ(ui.Append(load, Distinct<Row>("a")), 0);
+  ASSERT_EQ(ui.Append(load, Distinct<Row>("b")), 1);
+  ui.SetSelectedRow(Row::kList, 1);
+  EXPECT_EQ(Fields(ui.Selected<Row>()), Fields(Distinct<Row>("b")));
+  EXPECT_EQ(Fields(ui.At<Row>(0)), Fields(Distinct<Row>("a")));
+  EXPECT_EQ(ui.RowsOf<Row>().size(), 2u);
+  ui.SetSelectedRow(Row::kList, -1);
+  EXPECT_EQ(Fields(ui.Selected<Row>()), Fields(Row{}));
+}
+
+TEST(TypedRows, EveryFieldRoundTripsThroughItsList) {
+  ExpectRoundTrip<SearchResult>();
+  ExpectRoundTrip<HotSeriesEntry>();
+  ExpectRoundTrip<NewMovieEntry>();
+  ExpectRoundTrip<HotVarietyEntry>();
+  ExpectRoundTrip<SourceSite>();
+  ExpectRoundTrip<Episode>();
+  ExpectRoundTrip<MovieSource>();
+  ExpectRoundTrip<VarietyIssue>();
+  ExpectRoundTrip<HistoryEntry>();
+}
+
+TEST(TypedRows, AppendIsOneWholeRowAndHonoursItsLoad) {
+  ControlModel ui;
+  std::vector<std::vector<Text>> rowsWhenAppended;
+  int id = ui.Subscribe([&](const Change& c) {
+    if (c.kind == ChangeKind::RowAppended) rowsWhenAppended.push_back(ui.Rows(c.control)[c.row]);
+  });
+  ListLoad older = ui.BeginLoad(names::EpisodeList);
+  EXPECT_EQ(ui.Append(older, Episode{.title = "t", .address = "a"}), 0);
+  ListLoad newer = ui.BeginLoad(names::EpisodeList);
+  EXPECT_EQ(ui.Append(older, Episode{.title = "late", .address = "x"}), -1);
+  EXPECT_EQ(ui.Append(newer, Episode{.title = "u", .address = "b"}), 0);
+  ui.Unsubscribe(id);
+  // Listeners see each row complete, and nothing of the superseded load.
+  EXPECT_EQ(rowsWhenAppended,
+            (std::vector<std::vector<Text>>{{"", "t", "a"}, {"", "u", "b"}}));
+  EXPECT_EQ(ui.Rows(names::EpisodeList), (std::vector<std::vector<Text>>{{"", "u", "b"}}));
+}
+
+// A worker reads the selected row while the window thread selects other rows
+// as fast as it can: every read is one whole row, never cells of two.
+TEST(TypedRows, SelectedRowIsNeverAMixOfTwoRows) {
+  ControlModel ui;
+  constexpr int kRows = 8;
+  ListLoad load = ui.BeginLoad(names::ResultsList);
+  for (int i = 0; i < kRows; ++i) {
+    const std::string n = std::to_string(i);
+    ui.Append(load, SearchResult{.caption = "c" + n,
+                                 .posterAddress = "p" + n,
+                                 .detailAddress = "d" + n,
+                                 .category = n,
+                                 .title = "t" + n});
+  }
+  ui.SetSelectedRow(names::ResultsList, 0);
+
+  std::atomic<bool> stop{false};
+  std::thread window([&] {
+    for (int i = 1; !stop.load(); ++i) ui.SetSelectedRow(names::ResultsList, i % kRows);
+  });
+  int mixed = 0;
+  for (int read = 0; read < 20000; ++read) {
+    SearchResult r = ui.Selected<SearchResult>();
+    const Text& n = r.category;
+    if (std::vector<Text>{r.caption, r.posterAddress, r.detailAddress, r.title} !=
+        std::vector<Text>{"c" + n, "p" + n, "d" + n, "t" + n})
+      ++mixed;
+  }
+  stop = true;
+  window.join();
+  EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <random>
 #include <sstream>
 
+#include "controls/rows.h"
 #include "hostile_server.h"
 #include "portal/readers.h"
-#include "portal/selected_rows.h"
 
 namespace yz::testing {
 namespace {
@@ -114,12 +114,13 @@ class HostileReaders : public ::testing::Test {
     }
   }
 
-  void PutSelected(const std::string& list, const std::vector<std::pair<int, Text>>& cells) {
+  // The list then holds this row alone, selected.
+  template <class Row>
+  void PutSelected(const Row& row) {
     ControlModel& ui = *ctx_.ui;
-    ui.DeleteAllRows(list);
-    int row = ui.AppendRow(list);
-    for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-    ui.SetSelectedRow(list, row);
+    ui.DeleteAllRows(Row::kList);
+    int index = ui.Append(ui.JoinLoad(Row::kList), row);
+    ui.SetSelectedRow(Row::kList, index);
   }
 
   // Every reader once over the page being served; the time they took.
@@ -139,18 +140,18 @@ class HostileReaders : public ::testing::Test {
 
     ui.SetText(names::CastLabel, "before");
     ui.SetText(names::SynopsisLabel, "before");
-    PutSelected(names::HotSeriesList, {{1, ""}, {2, "/tv/a.html"}, {3, "t"}});
+    PutSelected(HotSeriesEntry{.detailPath = "/tv/a.html", .title = "t"});
     ui.SetCurrentPage(names::CataloguePages, 0);
     LoadDetails(ctx_, names::HotSeriesList);
 
-    PutSelected(names::ResultsList, {{3, server_->Base() + "/d.html"}, {4, "2"}, {5, "t"}});
+    PutSelected(SearchResult{.detailAddress = server_->Base() + "/d.html", .category = "2", .title = "t"});
     LoadSeriesSites(ctx_);
     siteRows_ = ui.RowCount(names::SiteList);
-    PutSelected(names::SiteList, {{1, "腾讯"_gbk}});
+    PutSelected(SourceSite{.name = "腾讯"_gbk});
     LoadEpisodes(ctx_, EpisodeSource::HotSeries);
-    PutSelected(names::NewMoviesList, {{2, "/m/a.html"}, {3, "m"}});
+    PutSelected(NewMovieEntry{.detailPath = "/m/a.html", .title = "m"});
     LoadMovieSources(ctx_, OpenedFrom::CatalogueList);
-    PutSelected(names::HotVarietyList, {{2, "/va/a.html"}});
+    PutSelected(HotVarietyEntry{.detailPath = "/va/a.html"});
     LoadVarietyIssues(ctx_, OpenedFrom::CatalogueList);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }

@@ -63,11 +63,13 @@ class PlayTest : public ::testing::Test {
     for (const char* l : kLines) ui().SetTicked(l, line && std::string(l) == line);
   }
 
-  // Appends a row (label in column 1, page address in column 2) and selects it.
+  // Appends a row (an episode, or a movie source: both a label and a page
+  // address) and selects it.
   int AddRow(const char* list, const Text& label, const Text& address) {
-    int row = ui().AppendRow(list);
-    ui().SetCell(list, row, 1, label);
-    ui().SetCell(list, row, 2, address);
+    ListLoad load = ui().JoinLoad(list);
+    int row = list == std::string(names::EpisodeList)
+                  ? ui().Append(load, Episode{.title = label, .address = address})
+                  : ui().Append(load, MovieSource{.name = label, .address = address});
     ui().SetSelectedRow(list, row);
     return row;
   }
@@ -184,11 +186,11 @@ TEST_F(PlayTest, HistoryKeepsEveryChoiceInOrderWithPageAddresses) {
   EXPECT_EQ(History(), expected);
 }
 
-TEST_F(PlayTest, HistoryRowWorkerBodyCopiesTheSelectedRow) {
+TEST_F(PlayTest, HistoryRowCopiesTheSelectedRow) {
   AddRow(names::SourceList, "优酷"_gbk, "http://v.example/y");
-  AddHistoryRow(ctx_, names::SourceList);
+  PlaySource(ctx_);
   ui().SetSelectedRow(names::SourceList, -1);
-  AddHistoryRow(ctx_, names::SourceList);
+  PlaySource(ctx_);
   EXPECT_EQ(History(), (std::vector<std::vector<Text>>{{"", "优酷"_gbk, "http://v.example/y"},
                                                        {"", "", ""}}));
 }

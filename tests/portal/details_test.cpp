@@ -29,16 +29,16 @@ class DetailsTest : public PortalFixture {
     ui().SetText(names::CastLabel, "旧演员"_gbk);
     ui().SetText(names::SynopsisLabel, "旧简介"_gbk);
   }
-  void PutSelectedRow(const std::string& list, const std::map<int, Text>& cells) {
-    ui().DeleteAllRows(list);
-    int row = ui().AppendRow(list);
-    for (const auto& [column, text] : cells) ui().SetCell(list, row, column, text);
-    ui().SetSelectedRow(list, row);
+  // The list then holds this row alone, selected.
+  template <class Row>
+  void PutOnlyRow(const Row& row) {
+    ui().DeleteAllRows(Row::kList);
+    SelectNewRow(ui(), row);
   }
   void PressResult(const char* category, const std::string& page) {
-    PutSelectedRow(names::ResultsList, {{2, portal_->Base() + kPosterPath},
-                              {3, portal_->Base() + "/details/" + page},
-                              {4, category}});
+    PutOnlyRow(SearchResult{.posterAddress = portal_->Base() + kPosterPath,
+                            .detailAddress = portal_->Base() + "/details/" + page,
+                            .category = category});
     OnResultsPressed(ctx_);
     Settle();
   }
@@ -76,7 +76,7 @@ TEST_F(DetailsTest, SearchResultFillsThePanelByCategory) {
 
 TEST_F(DetailsTest, ResultPressTurnsToTheInformationPageAtOnce) {
   ctx_.addresses.portalBase = "http://127.0.0.1:1";
-  PutSelectedRow(names::ResultsList, {{3, "http://127.0.0.1:1/x.html"}, {4, "2"}});
+  PutOnlyRow(SearchResult{.detailAddress = "http://127.0.0.1:1/x.html", .category = "2"});
   ui().SetCurrentPage(names::DetailPages, 1);
   OnResultsPressed(ctx_);
   EXPECT_EQ(ui().CurrentPage(names::DetailPages), 0);
@@ -129,7 +129,15 @@ TEST_F(DetailsTest, CatalogueRowFillsThePanelWhenItsTabIsCurrent) {
     SCOPED_TRACE(c.list);
     ui().SetPicture(names::Poster, "");
     ui().SetCurrentPage(names::CataloguePages, c.innerPage);
-    PutSelectedRow(c.list, {{1, portal_->Base() + kPosterPath}, {2, std::string("/details/") + c.page}});
+    const Text poster = portal_->Base() + kPosterPath;
+    const Text path = std::string("/details/") + c.page;
+    if (c.list == std::string(names::HotSeriesList)) {
+      PutOnlyRow(HotSeriesEntry{.posterAddress = poster, .detailPath = path});
+    } else if (c.list == std::string(names::NewMoviesList)) {
+      PutOnlyRow(NewMovieEntry{.posterAddress = poster, .detailPath = path});
+    } else {
+      PutOnlyRow(HotVarietyEntry{.posterAddress = poster, .detailPath = path});
+    }
     OnCataloguePressed(ctx_, c.list);
     Settle();
     ExpectLabels(c.names, c.synopsis);
@@ -140,7 +148,8 @@ TEST_F(DetailsTest, CatalogueRowFillsThePanelWhenItsTabIsCurrent) {
 
 TEST_F(DetailsTest, CatalogueRowOfAnotherTabChangesOnlyThePoster) {
   ui().SetCurrentPage(names::CataloguePages, 0);
-  PutSelectedRow(names::NewMoviesList, {{1, portal_->Base() + kPosterPath}, {2, "/details/movie.html"}});
+  PutOnlyRow(NewMovieEntry{.posterAddress = portal_->Base() + kPosterPath,
+                           .detailPath = "/details/movie.html"});
   OnCataloguePressed(ctx_, names::NewMoviesList);
   Settle();
   ExpectLabels("旧演员", "旧简介");

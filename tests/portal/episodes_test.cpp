@@ -15,11 +15,6 @@ using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
 
-void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
-  int row = ui.AppendRow(list);
-  for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-  ui.SetSelectedRow(list, row);
-}
 
 Rows EpisodeRows(const std::vector<std::pair<const char*, const char*>>& rows) {
   Rows out;
@@ -77,15 +72,16 @@ class EpisodesTest : public PortalFixture {
     ctx_.effects = effects_;
   }
   void PutResult(const char* detailPath, const char* category, const char* title) {
-    PutSelectedRow(ui(), names::ResultsList,
-                   {{3, portal_->Base() + detailPath}, {4, category}, {5, Utf8ToText(title)}});
+    SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + detailPath,
+                                    .category = category,
+                                    .title = Utf8ToText(title)});
   }
   void PutHotSeries(const char* detailPath, const char* title) {
     ui().SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
-    PutSelectedRow(ui(), names::HotSeriesList, {{2, detailPath}, {3, Utf8ToText(title)}});
+    SelectNewRow(ui(), HotSeriesEntry{.detailPath = detailPath, .title = Utf8ToText(title)});
   }
   void ChooseSite(const char* name) {
-    PutSelectedRow(ui(), names::SiteList, {{1, Utf8ToText(name)}});
+    SelectNewRow(ui(), SourceSite{.name = Utf8ToText(name)});
     OnSiteChosen(ctx_);
     Settle();
   }
@@ -174,7 +170,7 @@ TEST_F(EpisodesTest, HotMarkerAndSearchResultBothStartAndTheLaterWins) {
 
 TEST_F(EpisodesTest, LoadEpisodesReadsTheSelectedRowsItself) {
   PutResult("/tv/AbCd123.html", "4", "青山");
-  PutSelectedRow(ui(), names::SiteList, {{1, "芒果"_gbk}});
+  SelectNewRow(ui(), SourceSite{.name = "芒果"_gbk});
   LoadEpisodes(ctx_, EpisodeSource::SearchCategory4);
   EXPECT_EQ(ui().RowCount(names::EpisodeList), 3);
   EXPECT_EQ(ui().Cell(names::EpisodeList, 0, 2), "http://v.example/abc1.html?x=1");

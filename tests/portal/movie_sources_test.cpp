@@ -14,11 +14,6 @@ using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
 
-void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
-  int row = ui.AppendRow(list);
-  for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-  ui.SetSelectedRow(list, row);
-}
 
 TEST(SourceNameTest, DropsEveryPaidMark) {
   EXPECT_EQ(SourceName("优酷(付费)"_gbk), "优酷"_gbk);
@@ -37,12 +32,13 @@ class MovieSourcesTest : public PortalFixture {
   // Opens the movie at `path` from the newest-movies list or a search result.
   void Open(OpenedFrom from, const char* path) {
     if (from == OpenedFrom::CatalogueList) {
-      PutSelectedRow(ui(), names::NewMoviesList, {{2, path}, {3, "长河"_gbk}});
+      SelectNewRow(ui(), NewMovieEntry{.detailPath = path, .title = "长河"_gbk});
       OnNewMovieDoubleClicked(ctx_);
       Settle();
     } else {
-      PutSelectedRow(ui(), names::ResultsList,
-                     {{3, portal_->Base() + path}, {4, "1"}, {5, "长河"_gbk}});
+      SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + path,
+                                      .category = "1",
+                                      .title = "长河"_gbk});
       LoadMovieSources(ctx_, OpenedFrom::SearchResult);
     }
   }

@@ -21,11 +21,6 @@ using namespace yz::literals;
 using namespace std::chrono_literals;
 
 
-void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
-  int row = ui.AppendRow(list);
-  for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-  ui.SetSelectedRow(list, row);
-}
 
 class OverlapTest : public PortalFixture {
  protected:
@@ -50,14 +45,16 @@ class OverlapTest : public PortalFixture {
     ASSERT_GT(slowRequests_.load(), 0);
   }
   void OpenResult(const std::string& path, const char* category) {
-    PutSelectedRow(ui(), names::ResultsList,
-                   {{3, portal_->Base() + path}, {4, category}, {5, "标题"_gbk}});
+    SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + path,
+                                    .category = category,
+                                    .title = "标题"_gbk});
     OpenSearchResult(ctx_);
   }
   void ChooseSite(const std::string& detailPath, const char* site, const char* title) {
-    PutSelectedRow(ui(), names::ResultsList,
-                   {{3, portal_->Base() + detailPath}, {4, "2"}, {5, Utf8ToText(title)}});
-    PutSelectedRow(ui(), names::SiteList, {{1, Utf8ToText(site)}});
+    SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + detailPath,
+                                    .category = "2",
+                                    .title = Utf8ToText(title)});
+    SelectNewRow(ui(), SourceSite{.name = Utf8ToText(site)});
     OnSiteChosen(ctx_);
   }
 

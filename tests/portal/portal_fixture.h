@@ -8,9 +8,18 @@
 #include <string>
 
 #include "controls/context.h"
+#include "controls/rows.h"
 #include "sample_portal.h"
 
 namespace yz::testing {
+
+// Appends `row` to its list and selects it, as a click on that row would.
+template <class Row>
+int SelectNewRow(ControlModel& ui, const Row& row) {
+  int index = ui.Append(ui.JoinLoad(Row::kList), row);
+  ui.SetSelectedRow(Row::kList, index);
+  return index;
+}
 
 class PortalFixture : public ::testing::Test {
  protected:

@@ -17,11 +17,6 @@ using Rows = std::vector<std::vector<Text>>;
 
 
 // Appends a row with the given cells (column -> text) and selects it.
-void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
-  int row = ui.AppendRow(list);
-  for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-  ui.SetSelectedRow(list, row);
-}
 
 Rows SiteRows(const std::vector<const char*>& names) {
   Rows rows;
@@ -66,7 +61,7 @@ TEST_F(SitesTest, FillSiteListTakesEveryOccurrenceInOrder) {
 
 TEST_F(SitesTest, HotSeriesListsTheSitesOfTheServerDataBlock) {
   ui().AppendRow(names::EpisodeList);
-  PutSelectedRow(ui(), names::HotSeriesList, {{2, "/sites/three.html"}});
+  SelectNewRow(ui(), HotSeriesEntry{.detailPath = "/sites/three.html"});
   OpenHotSeries(ctx_);
 
   // The youku entry after "playtype" lies outside the block.
@@ -86,7 +81,7 @@ TEST_F(SitesTest, HotSeriesWithoutSitesTellsAndHidesTheLists) {
   for (const char* path : {"/sites/none.html", "/sites/outside.html", ""}) {
     SCOPED_TRACE(path);
     Fresh();
-    PutSelectedRow(ui(), names::HotSeriesList, {{2, path}});
+    SelectNewRow(ui(), HotSeriesEntry{.detailPath = path});
     OpenHotSeries(ctx_);
 
     EXPECT_EQ(ui().RowCount(names::SiteList), 0);
@@ -119,7 +114,7 @@ TEST_F(SitesTest, SearchResultCutsTheBlockOnlyForCategoryTwo) {
     ui().SetVisible(names::SiteList, true);
     ui().SetVisible(names::EpisodeList, true);
     ui().AppendRow(names::SiteList);
-    PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + c.path}, {4, c.category}});
+    SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + c.path, .category = c.category});
     LoadSeriesSites(ctx_);
 
     EXPECT_EQ(ui().Rows(names::SiteList), SiteRows(c.sites));
@@ -136,9 +131,9 @@ TEST_F(SitesTest, SearchResultCutsTheBlockOnlyForCategoryTwo) {
 }
 
 TEST_F(SitesTest, HotSeriesMarkerOutlivesALaterSearchResult) {
-  PutSelectedRow(ui(), names::HotSeriesList, {{2, "/sites/three.html"}});
+  SelectNewRow(ui(), HotSeriesEntry{.detailPath = "/sites/three.html"});
   OpenHotSeries(ctx_);
-  PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + "/sites/three.html"}, {4, "2"}});
+  SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + "/sites/three.html", .category = "2"});
   LoadSeriesSites(ctx_);
   EXPECT_EQ(ui().GetText(names::SeriesMarkerBox), "推荐电视剧"_gbk);
 }

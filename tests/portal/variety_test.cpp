@@ -13,21 +13,16 @@ using namespace yz::literals;
 using Rows = std::vector<std::vector<Text>>;
 
 
-void PutSelectedRow(ControlModel& ui, const std::string& list, const std::map<int, Text>& cells) {
-  int row = ui.AppendRow(list);
-  for (const auto& [column, text] : cells) ui.SetCell(list, row, column, text);
-  ui.SetSelectedRow(list, row);
-}
 
 class VarietyTest : public PortalFixture {
  protected:
   void OpenHot(const char* path) {
-    PutSelectedRow(ui(), names::HotVarietyList, {{2, path}});
+    SelectNewRow(ui(), HotVarietyEntry{.detailPath = path});
     OnHotVarietyDoubleClicked(ctx_);
     Settle();
   }
   void OpenSearched(const char* path) {
-    PutSelectedRow(ui(), names::ResultsList, {{3, portal_->Base() + path}, {4, "3"}});
+    SelectNewRow(ui(), SearchResult{.detailAddress = portal_->Base() + path, .category = "3"});
     LoadVarietyIssues(ctx_, OpenedFrom::SearchResult);
   }
 };
