@@ -18,11 +18,11 @@ using RowColumn = std::pair<int, Text Row::*>;
 
 struct SearchResult {
   static constexpr const char* kList = names::ResultsList;
-  Text caption;        // title, episode count and play type, as shown
-  Text posterAddress;
-  Text detailAddress;  // a whole address
-  Text category;       // "1" movie, "2" series, "3" or "4" variety; may be empty
-  Text title;
+  Text caption{};  // title, episode count and play type, as shown
+  Text posterAddress{};
+  Text detailAddress{};  // a whole address
+  Text category{};  // "1" movie, "2" series, "3" or "4" variety; may be empty
+  Text title{};
   static constexpr std::array<RowColumn<SearchResult>, 5> kColumns = {{
       {1, &SearchResult::caption},
       {2, &SearchResult::posterAddress},
@@ -36,10 +36,10 @@ struct SearchResult {
 // portal base.
 struct HotSeriesEntry {
   static constexpr const char* kList = names::HotSeriesList;
-  Text caption;
-  Text posterAddress;
-  Text detailPath;
-  Text title;
+  Text caption{};
+  Text posterAddress{};
+  Text detailPath{};
+  Text title{};
   static constexpr std::array<RowColumn<HotSeriesEntry>, 4> kColumns = {{
       {0, &HotSeriesEntry::caption},
       {1, &HotSeriesEntry::posterAddress},
@@ -50,10 +50,10 @@ struct HotSeriesEntry {
 
 struct NewMovieEntry {
   static constexpr const char* kList = names::NewMoviesList;
-  Text caption;
-  Text posterAddress;
-  Text detailPath;
-  Text title;
+  Text caption{};
+  Text posterAddress{};
+  Text detailPath{};
+  Text title{};
   static constexpr std::array<RowColumn<NewMovieEntry>, 4> kColumns = {{
       {0, &NewMovieEntry::caption},
       {1, &NewMovieEntry::posterAddress},
@@ -64,9 +64,9 @@ struct NewMovieEntry {
 
 struct HotVarietyEntry {
   static constexpr const char* kList = names::HotVarietyList;
-  Text caption;
-  Text posterAddress;
-  Text detailPath;
+  Text caption{};
+  Text posterAddress{};
+  Text detailPath{};
   static constexpr std::array<RowColumn<HotVarietyEntry>, 3> kColumns = {{
       {0, &HotVarietyEntry::caption},
       {1, &HotVarietyEntry::posterAddress},
@@ -76,14 +76,14 @@ struct HotVarietyEntry {
 
 struct SourceSite {
   static constexpr const char* kList = names::SiteList;
-  Text name;  // the site's display name
+  Text name{};  // the site's display name
   static constexpr std::array<RowColumn<SourceSite>, 1> kColumns = {{{1, &SourceSite::name}}};
 };
 
 struct Episode {
   static constexpr const char* kList = names::EpisodeList;
-  Text title;  // with the episode number
-  Text address;
+  Text title{};  // with the episode number
+  Text address{};
   static constexpr std::array<RowColumn<Episode>, 2> kColumns = {{
       {1, &Episode::title},
       {2, &Episode::address},
@@ -93,8 +93,8 @@ struct Episode {
 // A movie's sources and a variety show's issues share the source list.
 struct MovieSource {
   static constexpr const char* kList = names::SourceList;
-  Text name;
-  Text address;
+  Text name{};
+  Text address{};
   static constexpr std::array<RowColumn<MovieSource>, 2> kColumns = {{
       {1, &MovieSource::name},
       {2, &MovieSource::address},
@@ -103,8 +103,8 @@ struct MovieSource {
 
 struct VarietyIssue {
   static constexpr const char* kList = names::SourceList;
-  Text title;
-  Text address;
+  Text title{};
+  Text address{};
   static constexpr std::array<RowColumn<VarietyIssue>, 2> kColumns = {{
       {1, &VarietyIssue::title},
       {2, &VarietyIssue::address},
@@ -113,8 +113,8 @@ struct VarietyIssue {
 
 struct HistoryEntry {
   static constexpr const char* kList = names::HistoryList;
-  Text label;
-  Text address;
+  Text label{};
+  Text address{};
   static constexpr std::array<RowColumn<HistoryEntry>, 2> kColumns = {{
       {1, &HistoryEntry::label},
       {2, &HistoryEntry::address},

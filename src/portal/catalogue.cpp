@@ -15,31 +15,30 @@ using namespace yz::literals;
 
 namespace {
 
+// ---- the pages and how they read (UTF-8) ----
 const char* const kHotSeriesPath = "/dianshi/list";
 const char* const kNewMoviesPath = "/dianying/list?cat=all&year=all&area=all&act=all&rank=createtime";
 const char* const kHotVarietyPath = "/zongyi/list";
 
+// The item block: every item of the list lies between these two.
+const char* const kItemBlockStart = "<div class=#引号s-tab-main";
+const char* const kItemBlockEnd = "div class=#引号b-ifradjx";
+
 // Groups: 1 link target, 2 poster, 3 hint, 4 title.
-const Text& SeriesPattern() {
-  static const Text pattern =
-      "<li class=\"item\">\\s+<a class=\"js-tongjic\" href=\"(.*?)\">\\s+"
-      "<div class=\"cover g-playicon\">\\s+<img src=\"(.*?)\">\\s+"
-      "<span class=\"hint\">(.*?)</span>\\s+</div>\\s+<div class=\"detail\">\\s+"
-      "<p class=\"title g-clear\">\\s+<span class=\"s1\">(.*?)</span>";
-  return pattern;
-}
+const char* const kSeriesItemPattern =
+    R"re(<li class="item">\s+<a class="js-tongjic" href="(.*?)">\s+)re"
+    R"re(<div class="cover g-playicon">\s+<img src="(.*?)">\s+)re"
+    R"re(<span class="hint">(.*?)</span>\s+</div>\s+<div class="detail">\s+)re"
+    R"re(<p class="title g-clear">\s+<span class="s1">(.*?)</span>)re";
 
 // Groups: 1 link target, 2 poster, 3 title.
-const Text& MoviesAndVarietyPattern() {
-  static const Text pattern =
-      "<li class=\"item\">\\s+<a class=\"js-tongjic\" href=\"(.*?)\">[\\s\\S]*?"
-      "<img src=\"(.*?)\">[\\s\\S]*?<span class=\"s1\">(.*?)</span>";
-  return pattern;
-}
+const char* const kMovieOrVarietyItemPattern =
+    R"re(<li class="item">\s+<a class="js-tongjic" href="(.*?)">[\s\S]*?)re"
+    R"re(<img src="(.*?)">[\s\S]*?<span class="s1">(.*?)</span>)re";
 
 // The item block of a catalogue page.
 Text ItemBlock(const Text& page) {
-  return TextBetween(page, "<div class=#引号s-tab-main"_gbk, "div class=#引号b-ifradjx"_gbk);
+  return TextBetween(page, Utf8ToText(kItemBlockStart), Utf8ToText(kItemBlockEnd));
 }
 
 // Row n of a list from match n; a missing match gives empty fields.
@@ -70,8 +69,8 @@ HotVarietyEntry EntryFrom(const RegexMatcher& m, int match) {
 }
 
 template <class Entry>
-const Text& PatternFor() {
-  return std::is_same_v<Entry, HotSeriesEntry> ? SeriesPattern() : MoviesAndVarietyPattern();
+const char* PatternFor() {
+  return std::is_same_v<Entry, HotSeriesEntry> ? kSeriesItemPattern : kMovieOrVarietyItemPattern;
 }
 
 // Clears the list at once, then fills it; a later load of the same list

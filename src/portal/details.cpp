@@ -16,7 +16,6 @@ using namespace yz::literals;
 
 namespace {
 
-
 // Which block of a detail page holds the names and synopsis, and how the
 // name line reads.
 struct ProfileMarkers {
@@ -37,20 +36,14 @@ const ProfileMarkers& MarkersFor(DetailProfile profile) {
 }
 
 // Groups: first name, second name, synopsis.
-const Text& TwoNamePattern() {
-  static const Text pattern =
-      "<a class=\"name\" href=\".*?\">(.*?)</a>[\\s\\S]*?"
-      "<a class=\"name\" href=\".*?\">(.*?)</a>[\\s\\S]*?"
-      "<span>简介：</span>([\\s\\S]*?)<"_gbk;
-  return pattern;
-}
+const char* const kTwoNamePattern =
+    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?)re"
+    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?)re"
+    R"re(<span>简介：</span>([\s\S]*?)<)re";
 
 // Groups: first name, synopsis.
-const Text& OneNamePattern() {
-  static const Text pattern =
-      "<a class=\"name\" href=\".*?\">(.*?)</a>[\\s\\S]*?<span>简介：</span>([\\s\\S]*?)<"_gbk;
-  return pattern;
-}
+const char* const kOneNamePattern =
+    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?<span>简介：</span>([\s\S]*?)<)re";
 
 // The selected catalogue row's poster and detail path, read at once.
 struct CataloguePick {
@@ -130,7 +123,7 @@ std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& p
   const ProfileMarkers& markers = MarkersFor(profile);
   Text block = TextBetween(page, Utf8ToText(markers.leftMarker), Utf8ToText(markers.rightMarker));
   RegexMatcher m;
-  m.Create(markers.twoNames ? TwoNamePattern() : OneNamePattern(), block);
+  m.Create(Utf8ToText(markers.twoNames ? kTwoNamePattern : kOneNamePattern), block);
   const int n = m.MatchCount();
   if (n < 1) return std::nullopt;
   DetailLabels labels;

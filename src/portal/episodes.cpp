@@ -5,6 +5,7 @@
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
 #include "portal/series_lists.h"
+#include "portal/site_names.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -12,23 +13,18 @@ using namespace literals;
 
 namespace {
 
+// ---- how an episode page reads (UTF-8) ----
+// The episode links lie between the block start and "error", after escapes
+// are decoded. Groups: 1 episode number, 2 link target.
+const char* const kEpisodeBlockStart = "<div class=#引号num-tab-main g-clear js-tab";
+const char* const kEpisodeBlockEnd = "error";
 const char* const kEpisodePattern = R"re(<a data-num="(.*?)" data-daochu="to=.*?" href="(.*?)">)re";
-
-struct SiteCode {
-  const char* name;  // UTF-8 display name
-  const char* code;
-};
-// In the order the names are tested.
-constexpr std::array<SiteCode, 7> kSiteCodes = {{{"腾讯", "qq"},
-                                                 {"优酷", "youku"},
-                                                 {"芒果", "imgo"},
-                                                 {"爱奇艺", "qiyi"},
-                                                 {"搜狐", "sohu"},
-                                                 {"乐视", "leshi"},
-                                                 {"levp", "levp"}}};
+// An episode's label: the title, then these around its number.
+const char* const kBeforeNumber = "第";
+const char* const kAfterNumber = "集";
 
 bool IsSupportedSite(const Text& siteName) {
-  for (const SiteCode& s : kSiteCodes) {
+  for (const SiteName& s : kSiteNames) {
     if (siteName == Utf8ToText(s.name)) return true;
   }
   return false;
@@ -49,7 +45,7 @@ void StartEpisodeLoad(const Context& ctx, EpisodeSource source) {
 }  // namespace
 
 std::optional<Text> SiteCodeFor(const Text& siteName, EpisodeSource source) {
-  for (const SiteCode& s : kSiteCodes) {
+  for (const SiteName& s : kSiteNames) {
     if (siteName != Utf8ToText(s.name)) continue;
     if (source == EpisodeSource::SearchCategory4 && Text(s.code) == "levp") return std::nullopt;
     return Text(s.code);
@@ -88,11 +84,11 @@ Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text
 }
 
 std::vector<Episode> ParseEpisodePage(const Text& page, const Text& title, EpisodeSource source) {
-  static const Text kBlockStart = "<div class=#引号num-tab-main g-clear js-tab"_gbk;
-  static const Text kBefore = "第"_gbk;
-  static const Text kAfter = "集"_gbk;
+  static const Text kBlockStart = Utf8ToText(kEpisodeBlockStart);
+  static const Text kBefore = Utf8ToText(kBeforeNumber);
+  static const Text kAfter = Utf8ToText(kAfterNumber);
   RegexMatcher matcher;
-  matcher.Create(kEpisodePattern, RegexSubject(TextBetween(UnescapeText(page), kBlockStart, "error")));
+  matcher.Create(kEpisodePattern, RegexSubject(TextBetween(UnescapeText(page), kBlockStart, kEpisodeBlockEnd)));
   const int count = matcher.MatchCount();
   std::vector<Episode> rows;
   rows.reserve(count);

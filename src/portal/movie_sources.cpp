@@ -11,15 +11,18 @@ using namespace literals;
 
 namespace {
 
+// ---- how a movie page reads (UTF-8) ----
+// Dropped from a source's name.
+const char* const kPaidMark = "(付费)";
 // A link counts only when its closing tag ends the line: the pattern ends in
 // a carriage return. Group 1 runs up to the last "html" of the address.
 const char* const kSourcePattern =
-    "<a data-daochu=\".*?\" class=\".*?\" href=\"(.*html).*\">(.*?)</a>\r";
+    R"re(<a data-daochu=".*?" class=".*?" href="(.*html).*">(.*?)</a>)re" "\r";
 
 }  // namespace
 
 Text SourceName(const Text& linkText) {
-  return ReplaceMany(linkText, std::nullopt, 1, true, {{"(付费)"_gbk, Text{}}});
+  return ReplaceMany(linkText, std::nullopt, 1, true, {{Utf8ToText(kPaidMark), Text{}}});
 }
 
 std::vector<MovieSource> ParseMovieSourcePage(const Text& page, const Text& labelPrefix) {

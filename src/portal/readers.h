@@ -22,7 +22,6 @@ void LoadHotVarietyList(const Context& ctx);
 // otherwise starts SearchShowsWorker.
 void StartTitleSearch(const Context& ctx);
 void SearchShowsWorker(const Context& ctx);
-void SearchMoviesWorker(const Context& ctx);  // run by SearchShowsWorker
 
 // ---- detail panel ----
 // Left button pressed on the results list (turns to page 0, then loads details).

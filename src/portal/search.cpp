@@ -17,7 +17,6 @@ using namespace yz::literals;
 
 namespace {
 
-
 // What the two workers of one search share.
 struct SearchRun {
   Text typed;  // the text searched for, as typed
@@ -29,23 +28,17 @@ struct SearchRun {
 
 // Groups: 1 detail address, 2 title, 3 category, 4 poster, 5 play type,
 // 6 episode count.
-const Text& ShowsPattern() {
-  static const Text pattern =
-      "<a href=\"(.*?)\" class=\"g-playicon js-playicon\" title=\"(.*?)\" "
-      "data-logger='ctype=detail'  data-longrecord=\".*?_(2|3|4|)\">[\\s\\S]*?"
-      "<img src=\"(.*?)\"[\\s\\S]*?<span class=\"playtype\">\\[(.*?)\\]</span>[\\s\\S]*?"
-      "<b>剧集：</b><span>(.*?)</span>"_gbk;
-  return pattern;
-}
+const char* const kShowsPattern =
+    R"re(<a href="(.*?)" class="g-playicon js-playicon" title="(.*?)" )re"
+    R"re(data-logger='ctype=detail'  data-longrecord=".*?_(2|3|4|)">[\s\S]*?)re"
+    R"re(<img src="(.*?)"[\s\S]*?<span class="playtype">\[(.*?)\]</span>[\s\S]*?)re"
+    R"re(<b>剧集：</b><span>(.*?)</span>)re";
 
 // Groups 1 to 5 as above.
-const Text& MoviesPattern() {
-  static const Text pattern =
-      "<a href=\"(.*?)\" class=\"g-playicon js-playicon\" title=\"(.*?)\" "
-      "data-logger='ctype=detail'  data-longrecord=\".*?_(1)\">[\\s\\S]*?"
-      "<img src=\"(.*?)\"[\\s\\S]*?<span class=\"playtype\">\\[(.*?)\\]</span>";
-  return pattern;
-}
+const char* const kMoviesPattern =
+    R"re(<a href="(.*?)" class="g-playicon js-playicon" title="(.*?)" )re"
+    R"re(data-logger='ctype=detail'  data-longrecord=".*?_(1)">[\s\S]*?)re"
+    R"re(<img src="(.*?)"[\s\S]*?<span class="playtype">\[(.*?)\]</span>)re";
 
 // Every byte of the UTF-8 form outside A-Z a-z 0-9 - . _ ~ as %XX, so the
 // portal receives the title as typed and it cannot add query parameters.
@@ -117,7 +110,7 @@ std::vector<SearchResult> ParseSearchPage(ResultKind kind, const Text& page) {
 
 std::vector<SearchResult> ParseSearchPage(ResultKind kind, const RegexSubject& page) {
   RegexMatcher m;
-  m.Create(kind == ResultKind::Shows ? ShowsPattern() : MoviesPattern(), page);
+  m.Create(Utf8ToText(kind == ResultKind::Shows ? kShowsPattern : kMoviesPattern), page);
   const int count = m.MatchCount();
   std::vector<SearchResult> rows;
   rows.reserve(count);
@@ -159,17 +152,6 @@ void SearchShowsWorker(const Context& ctx) {
     return;
   }
   ctx.workers->Start([ctx, run] { FinishWithMovies(ctx, run); });
-}
-
-void SearchMoviesWorker(const Context& ctx) {
-  // Run on its own, it adds to the results that are listed now.
-  ControlModel& ui = *ctx.ui;
-  SearchRun run;
-  run.typed = ui.GetText(names::SearchBox);
-  run.load = ui.JoinLoad(names::ResultsList);
-  run.posters = PostersHidingLoadingPicture(ctx, run.load);
-  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
-  FinishWithMovies(ctx, run);
 }
 
 }  // namespace yz

@@ -1,9 +1,13 @@
 #include "portal/source_sites.h"
 
+#include <string_view>
+#include <vector>
+
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/readers.h"
+#include "portal/site_names.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -11,6 +15,10 @@ using namespace literals;
 
 namespace {
 
+// ---- how a site page reads ----
+// A series' own sites lie between these two.
+const char* const kServerDataStart = "var serverdata";
+const char* const kServerDataEnd = "playtype";
 // The last letter of each code repeats lazily up to the closing quote, so
 // "qqq" and "img" are codes too.
 const char* const kSitePattern =
@@ -22,16 +30,23 @@ void ShowNoSiteMessage(const Context& ctx) {
 
 }  // namespace
 
-Text SeriesSiteBlock(const Text& page) { return TextBetween(page, "var serverdata", "playtype"); }
+Text SeriesSiteBlock(const Text& page) { return TextBetween(page, kServerDataStart, kServerDataEnd); }
 
 Text SiteDisplayName(const Text& siteCode) {
-  // "qiyi" alone is replaced with exact case; the other five ignore case.
-  Text name = ReplaceMany(siteCode, std::nullopt, 1, true, {{"qiyi", "爱奇艺"_gbk}});
-  return ReplaceMany(name, {{"qq", "腾讯"_gbk},
-                            {"youku", "优酷"_gbk},
-                            {"imgo", "芒果"_gbk},
-                            {"sohu", "搜狐"_gbk},
-                            {"leshi", "乐视"_gbk}});
+  // Exact-case codes are replaced first, one by one; then the others, case
+  // ignored, in one pass.
+  Text name = siteCode;
+  std::vector<ReplacePair> anyCase;
+  for (const SiteName& site : kSiteNames) {
+    if (std::string_view(site.code) == site.name) continue;
+    ReplacePair pair{site.code, Utf8ToText(site.name)};
+    if (site.exactCase) {
+      name = ReplaceMany(name, std::nullopt, 1, true, {pair});
+    } else {
+      anyCase.push_back(pair);
+    }
+  }
+  return ReplaceMany(name, anyCase);
 }
 
 std::vector<SourceSite> ParseSitePage(SiteScope scope, const Text& page) {

@@ -11,19 +11,22 @@ using namespace literals;
 
 namespace {
 
+// ---- how a variety page reads (UTF-8) ----
+// The first year's issues lie between these two.
+const char* const kFirstYearStart = "ul class=#引号list w-newfigure-list g-clear js-year-page";
+const char* const kFirstYearEnd = "</ul>";
 // One issue as the portal writes it: single quotes, two spaces after "<li",
 // two before "/>". Group 2 stops at the first "html" of the link.
 const char* const kIssuePattern =
-    "<li  title='(.*?)' class='.*?'><a href='(.*?html).*?' data-daochu=to=.*?><div "
-    "class='w-newfigure-imglink g-playicon js-playicon'> <img src='.*?' data-src='.*?' "
-    "alt='.*?'  /><span class='w-newfigure-hint'>(.*?)</span>";
+    R"re(<li  title='(.*?)' class='.*?'><a href='(.*?html).*?' data-daochu=to=.*?><div )re"
+    R"re(class='w-newfigure-imglink g-playicon js-playicon'> <img src='.*?' data-src='.*?' )re"
+    R"re(alt='.*?'  /><span class='w-newfigure-hint'>(.*?)</span>)re";
 
 }  // namespace
 
 std::vector<VarietyIssue> ParseVarietyIssuePage(const Text& page) {
   // Only the first year's list is read.
-  Text block =
-      TextBetween(page, "ul class=#引号list w-newfigure-list g-clear js-year-page"_gbk, "</ul>");
+  Text block = TextBetween(page, Utf8ToText(kFirstYearStart), kFirstYearEnd);
   RegexMatcher matcher;
   matcher.Create(kIssuePattern, block);
   const int count = matcher.MatchCount();

@@ -1,5 +1,5 @@
 // The readers, through their workers and the control layer, over pages no
-// portal would send: the lists end as the behaviour says, nothing hangs past
+// portal would send: the lists end in their usual layout, nothing hangs past
 // a bound, posters that are no pictures are kept as bytes for the view.
 #include <gtest/gtest.h>
 

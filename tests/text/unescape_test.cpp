@@ -96,7 +96,7 @@ TEST(DecodePercentEscapes, DecodesOnlyWellFormedEscapes) {
   for (const Case& c : cases) EXPECT_EQ(DecodePercentEscapes(c.in), c.expected) << c.in;
 }
 
-TEST(HexValue, ReadsDigitsAsSpecified) {
+TEST(HexValue, ReadsEitherCaseKeepsTheRightmostSixteenAndRejectsNothing) {
   struct Case {
     std::string digits;
     unsigned long long expected;
