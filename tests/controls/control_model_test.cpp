@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,11 +203,19 @@ TEST(TypedRows, SelectedRowIsNeverAMixOfTwoRows) {
   ui.SetSelectedRow(names::ResultsList, 0);
 
   std::atomic<bool> stop{false};
+  std::atomic<long> selections{0};
   std::thread window([&] {
-    for (int i = 1; !stop.load(); ++i) ui.SetSelectedRow(names::ResultsList, i % kRows);
+    for (int i = 1; !stop.load(); ++i) {
+      ui.SetSelectedRow(names::ResultsList, i % kRows);
+      ++selections;
+    }
   });
+  while (selections.load() < 1000) std::this_thread::yield();
+  // Reads for a fixed time rather than a fixed count, so that a slow build
+  // (the thread sanitizer) still overlaps many selections.
   int mixed = 0;
-  for (int read = 0; read < 20000; ++read) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
     SearchResult r = ui.Selected<SearchResult>();
     const Text& n = r.category;
     if (std::vector<Text>{r.caption, r.posterAddress, r.detailAddress, r.title} !=
