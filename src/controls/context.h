@@ -1,5 +1,5 @@
 // What every handler and worker works with: the control layer, the effects,
-// the worker threads and the addresses. Workers capture the shared pointers,
+// the worker threads, the shared transfers and the addresses. Workers capture the shared pointers,
 // so nothing they use can be destroyed under them.
 #pragma once
 
@@ -12,6 +12,10 @@
 #include "text/text.h"
 
 namespace yz {
+
+namespace net {
+class MultiExchange;  // net/multi_exchange.h
+}
 
 // Every address is scheme + host (+ port) without a trailing slash, as
 // program text.
@@ -32,6 +36,9 @@ struct Context {
   std::shared_ptr<Effects> effects;
   std::shared_ptr<Workers> workers;
   Addresses addresses;
+  // Requests run many at once over shared connections (posters); null: no
+  // posters are requested (the terminal front end shows none).
+  std::shared_ptr<net::MultiExchange> transfers;
   // 图片框_剧集, shared by the overlapping loads of 超级列表框3.
   std::shared_ptr<LoadingPicture> episodesLoading =
       std::make_shared<LoadingPicture>("图片框_剧集");

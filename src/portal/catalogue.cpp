@@ -73,7 +73,8 @@ void LoadCatalogue(const Context& ctx, Catalogue kind) {
   // supersedes this one, whose remaining writes are then dropped.
   ListLoad load = ui.BeginLoad(spec.list);
 
-  ListRows rows = ParseCataloguePage(kind, FetchPageFor(ctx, PortalPageAddress(ctx.addresses, spec.path)));
+  ListRows rows = ParseCataloguePage(
+      kind, FetchListPageFor(ctx, PortalPageAddress(ctx.addresses, spec.path), load));
   for (const std::vector<Text>& cells : rows) {
     int row = ui.AppendRow(load);
     if (row < 0 || !WriteRowCells(ui, load, row, cells, 0)) return;

@@ -7,6 +7,7 @@
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
+#include "portal/poster_request.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -79,7 +80,7 @@ std::optional<DetailProfile> ProfileForCategory(const Text& category) {
 }
 
 void ShowPoster(const Context& ctx, const Text& address) {
-  ctx.ui->SetPicture("图片框_图片", FetchPageInetFor(ctx, address));
+  ctx.ui->SetPicture("图片框_图片", FetchPosterFor(ctx, address));
 }
 
 // Fills both labels from the page; without a block or a match the labels

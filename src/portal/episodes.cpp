@@ -111,7 +111,7 @@ void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeReque
     Text address = EpisodePageAddress(ctx.addresses.portalBase, *code,
                                       SeriesId(request.detailAddress), request.source);
     for (const std::vector<Text>& cells :
-         ParseEpisodePage(FetchPageFor(ctx, address), request.title, request.source)) {
+         ParseEpisodePage(FetchListPageFor(ctx, address, load), request.title, request.source)) {
       int row = ui.AppendRow(load);
       if (row < 0) break;
       WriteRowCells(ui, load, row, cells, 1);

@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/picture_decoder.h"
 #include "app/window_handlers.h"
+#include "controls/page_requests.h"
 #include "core/shell.h"
 
 namespace yz::testing {
@@ -63,6 +64,7 @@ class WindowTest : public ::testing::Test {
     ctx_.ui = std::make_shared<ControlModel>();
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
+    ctx_.transfers = MakeTransfers(ctx_.workers);
     // Nothing here may leave the machine.
     ctx_.addresses.portalBase = ctx_.addresses.searchHost = "http://127.0.0.1:9";
     ctx_.addresses.notice = "http://127.0.0.1:9/notice.html";

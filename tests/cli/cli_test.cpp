@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,37 @@ TEST_F(CliTest, SearchPrintsSeriesThenMoviesWithEscapedLineBreaks) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "message: 抱歉，没有找到《nothing》换个名字试试吧！\n");
+}
+
+// The terminal shows no pictures, so posters that trickle in for minutes do
+// not hold its output.
+TEST_F(CliTest, SearchDoesNotWaitForPosters) {
+  yz::SamplePortal portal(yz::SamplePortal::Options{CLI_FIXTURES, 0});
+  std::atomic<bool> released{false};
+  std::atomic<int> posterRequests{0};
+  portal.Server().Get(R"(/trickle/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    ++posterRequests;
+    res.set_chunked_content_provider("image/jpeg", [&](std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (released) {
+        sink.done();
+        return true;
+      }
+      return sink.write("x", 1);
+    });
+  });
+  ASSERT_GT(portal.Start(0), 0);
+  const std::string base = portal.Base();
+
+  auto start = std::chrono::steady_clock::now();
+  Outcome o = RunCli({"--portal", base, "--search-host", base, "search", "trickle"});
+  auto took = std::chrono::steady_clock::now() - start;
+  released = true;
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(Lines(o.out).size(), 12u);
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(posterRequests, 0);
 }
 
 TEST_F(CliTest, DetailsPrintTheTwoLabels) {
