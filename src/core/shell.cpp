@@ -64,6 +64,15 @@ void OnCloseButtonClicked(const Context& ctx) { ctx.effects->EndProgram(0); }
 
 void OnMinimiseButtonClicked(const Context& ctx) { ctx.ui->SetMinimised(true); }
 
+void OnFullScreenKey(const Context& ctx) {
+  ctx.effects->SetPlayerFullScreen(!ctx.effects->PlayerFullScreen());
+}
+
+void OnEscapeKey(const Context& ctx) {
+  if (ctx.effects->PlayerFullScreen()) ctx.effects->SetPlayerFullScreen(false);
+  if (ctx.ui->IsVisible("超级列表框5")) ctx.ui->SetVisible("超级列表框5", false);
+}
+
 void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
   ControlModel& ui = *ctx.ui;
   if (caption == "搜索窗口置顶") {
