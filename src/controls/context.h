@@ -7,6 +7,7 @@
 
 #include "controls/control_model.h"
 #include "controls/effects.h"
+#include "controls/request_log.h"
 #include "controls/workers.h"
 #include "controls/loading_picture.h"
 #include "text/text.h"
@@ -42,6 +43,8 @@ struct Context {
   // 图片框_剧集, shared by the overlapping loads of 超级列表框3.
   std::shared_ptr<LoadingPicture> episodesLoading =
       std::make_shared<LoadingPicture>("图片框_剧集");
+  // When set, every page request below is recorded in it.
+  std::shared_ptr<RequestLog> requests;
 };
 
 // True once the program is ending: workers skip what only the user would see.

@@ -11,9 +11,8 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path) {
 }
 
 Text FetchPageFor(const Context& ctx, const Text& address) {
-  FetchPageOptions options;
-  if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  return FetchPage(address, options);
+  net::RequestOutcome outcome;
+  return FetchPageFor(ctx, address, outcome);
 }
 
 Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome) {
@@ -21,6 +20,7 @@ Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& 
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   Text page = FetchPage(address, options);
   outcome = options.outcome;
+  if (ctx.requests) ctx.requests->Record(address, outcome.status);
   return page;
 }
 
@@ -42,7 +42,9 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
 Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   FetchPageInetOptions options;
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  return FetchPageInet(address, options);
+  Bytes body = FetchPageInet(address, options);
+  if (ctx.requests) ctx.requests->Record(address, options.outcome.status);
+  return body;
 }
 
 std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
