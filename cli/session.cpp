@@ -1,0 +1,31 @@
+#include "session.h"
+
+namespace yz::cli {
+
+Session::Session(const Addresses& addresses, std::ostream& err)
+    : effects_(std::make_shared<TerminalEffects>(err)) {
+  ctx_.ui = std::make_shared<ControlModel>();
+  ctx_.effects = effects_;
+  ctx_.workers = std::make_shared<Workers>();
+  ctx_.requests = std::make_shared<RequestLog>();
+  ctx_.addresses = addresses;
+  ui().SetTicked("默认", true);
+  ui().SetTicked("模式一(搜索名字)", true);
+}
+
+Session::~Session() { ctx_.workers->Shutdown(); }
+
+void Session::PutSelectedRow(const std::string& list, const std::map<int, std::string>& cells) {
+  int row = ui().AppendRow(list);
+  for (const auto& [column, text] : cells) ui().SetCell(list, row, column, Utf8ToText(text));
+  ui().SetSelectedRow(list, row);
+}
+
+bool Session::AnyRequestFailed() const {
+  for (const RequestLog::Entry& e : Requests()) {
+    if (e.Failed()) return true;
+  }
+  return false;
+}
+
+}  // namespace yz::cli
