@@ -43,8 +43,8 @@ struct Context {
   // 图片框_剧集, shared by the overlapping loads of 超级列表框3.
   std::shared_ptr<LoadingPicture> episodesLoading =
       std::make_shared<LoadingPicture>("图片框_剧集");
-  // When set, every page request below is recorded in it.
-  std::shared_ptr<RequestLog> requests;
+  // When set, the page requests of page_requests.h record into it.
+  std::shared_ptr<RequestLog> requests = nullptr;
 };
 
 // True once the program is ending: workers skip what only the user would see.
