@@ -31,7 +31,8 @@ std::string HelpText() {
          "Options (anywhere before --, as --name VALUE or --name=VALUE):\n" +
          OptionLines() +
          "  --                  ends the options: a TITLE may then start with '-'\n"
-         "Without an address option the compiled-in address is used.\n"
+         "Without an address option the settings file's address is used\n"
+         "($XDG_CONFIG_HOME/yingzhou/yingzhou.conf), else the compiled-in one.\n"
          "\n"
          "Commands:\n" +
          usages +
