@@ -45,6 +45,8 @@ TEST_F(CliTest, ExitStatusTellsFoundNothingAndNoAnswerAlike) {
       // No complete answer: a refused scheme, a body cut short, nobody listening.
       {{"details", "tv", "/_test/redirect?to=ftp://127.0.0.1/x"}, "/notice.html", 3},
       {{"details", "tv", "/_test/stall?ms=200&after=5"}, "/notice.html", 3},
+      {{"check-update"}, "/_test/stall?ms=200&after=5", 3},
+      {{"check-update"}, "/_test/redirect?to=ftp://127.0.0.1/x", 3},
   };
   for (const Case& c : cases) {
     std::string shown;
