@@ -31,6 +31,7 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
   options.stillWanted = [ui = ctx.ui, load] { return ui->IsCurrent(load); };
   Text page = FetchPage(address, options);
   outcome = options.outcome;
+  if (ctx.requests) ctx.requests->Record(address, outcome.status);
   return page;
 }
 
