@@ -1,17 +1,19 @@
 // Search latency against the sample portal on 127.0.0.1 with a delay before
 // every response (--delay-ms, default 50) and, optionally, before the first
-// byte of every new connection (--connect-delay-ms, default 0): from starting
-// a search to its first row and to its last poster in the control layer, in
-// the same run, for
-//   as_built                 the program's search: rows at once, posters
-//                            through its pool (6 runners, each keeping its
-//                            connection);
+// byte of every new connection (--connect-delay-ms, default 0), for a search
+// page of --results N results (default 20; other counts are generated from
+// the 20 of the fixture): from starting a search to its first row and to its
+// last poster in the control layer, in the same run, for
+//   as_built                 the program's search: rows at once, every poster
+//                            at once over shared connections (one multi
+//                            handle, new for each search);
 //   pooled_new_connections   rows at once, 6 posters at a time, a new
 //                            connection for each;
 //   one_after_another        each poster requested before its row is added,
 //                            one after another on the worker thread.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +35,7 @@
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "delaying_relay.h"
+#include "net/multi_exchange.h"
 #include "median_reporter.h"
 #include "portal/page_parsing.h"
 #include "portal/readers.h"
@@ -41,9 +47,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace yz::literals;
 
-constexpr int kResultCount = 20;  // results of the fixture page, each with its poster
+namespace fs = std::filesystem;
+
+const char* const kResults = names::ResultsList;
+constexpr int kFixtureResults = 20;  // results of the fixture page, each with its poster
+const char* const kSearchPage = "index.php/kw=长夜&from=";
+int resultCount = kFixtureResults;
 int delayMs = 50;
 int connectDelayMs = 0;
+constexpr int kHostConnections = static_cast<int>(net::MultiExchange::kHostConnections);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -67,10 +79,13 @@ class SearchWatch {
     std::lock_guard lock(mutex_);
     if (!pageServed_) pageServed_ = Clock::now();
   }
-  // Waits for every poster; false after 20 s.
+  // Waits for every poster; false when even one poster after another
+  // would have ended long before.
   bool WaitForPosters() {
     std::unique_lock lock(mutex_);
-    return allIn_.wait_for(lock, std::chrono::seconds(20), [&] { return pictures_ >= kResultCount; });
+    auto limit = std::chrono::seconds(20) +
+                 std::chrono::milliseconds(4 * resultCount * (delayMs + connectDelayMs + 5));
+    return allIn_.wait_for(lock, limit, [&] { return pictures_ >= resultCount; });
   }
   void Report(benchmark::State& state) {
     std::lock_guard lock(mutex_);
@@ -87,7 +102,7 @@ class SearchWatch {
     if (c.control != names::ResultsList) return;
     std::lock_guard lock(mutex_);
     if (c.kind == ChangeKind::RowAppended && !firstRow_) firstRow_ = Clock::now();
-    if (c.kind == ChangeKind::RowPicture && ++pictures_ == kResultCount) {
+    if (c.kind == ChangeKind::RowPicture && ++pictures_ == resultCount) {
       lastPoster_ = Clock::now();
       allIn_.notify_all();
     }
@@ -102,10 +117,71 @@ class SearchWatch {
   int pictures_ = 0;
 };
 
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A search page of `count` results made from the fixture's 20, each result
+// with a poster address of its own, in a temporary folder that goes with it.
+class GeneratedFixture {
+ public:
+  explicit GeneratedFixture(int count) {
+    const fs::path source = fs::path(FIXTURES) / "search";
+    dir_ = fs::temp_directory_path() / ("yz-bench-search-" + std::to_string(getpid()));
+    fs::create_directories(dir_ / "poster");
+    fs::create_directories((dir_ / kSearchPage).parent_path());
+    const std::string page = ReadFile(source / kSearchPage);
+    const std::string open = "<div class=\"result-figure g-clear\">";
+    const std::size_t first = page.find(open);
+    const std::size_t end = page.find("</div>\n<div class=\"so-related\">");
+    std::vector<std::string> results;
+    for (std::size_t at = first; at < end;) {
+      std::size_t next = std::min(page.find(open, at + open.size()), end);
+      results.push_back(page.substr(at, next - at));
+      at = next;
+    }
+    std::string out = page.substr(0, first);
+    for (int i = 0; i < count; ++i) {
+      const int from = i % kFixtureResults + 1;
+      char was[8], now[16];
+      std::snprintf(was, sizeof was, "%02d", from);
+      std::snprintf(now, sizeof now, "%05d", i + 1);
+      std::string r = results[static_cast<std::size_t>(from - 1)];
+      for (const std::string& key : {std::string("/detail/"), std::string("/poster/p")}) {
+        for (std::size_t at = r.find(key + was); at != std::string::npos; at = r.find(key + was, at))
+          r.replace(at + key.size(), 2, now);
+      }
+      out += r;
+      fs::copy_file(source / "poster" / ("p" + std::string(was) + ".jpg"),
+                    dir_ / "poster" / ("p" + std::string(now) + ".jpg"));
+    }
+    out += page.substr(end);
+    std::ofstream(dir_ / kSearchPage, std::ios::binary) << out;
+  }
+  ~GeneratedFixture() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Dir() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
+std::string FixtureDir(std::unique_ptr<GeneratedFixture>& generated) {
+  if (resultCount == kFixtureResults) return FIXTURES "/search";
+  generated = std::make_unique<GeneratedFixture>(resultCount);
+  return generated->Dir();
+}
+
 // The portal (behind the relay when connections cost time), a context
 // pointing at it, and the watch.
 struct Bench {
-  SamplePortal portal{{FIXTURES "/search", delayMs}};
+  std::unique_ptr<GeneratedFixture> generated;
+  SamplePortal portal{{FixtureDir(generated), delayMs}};
   std::unique_ptr<DelayingRelay> relay;
   Context ctx;
   std::unique_ptr<SearchWatch> watch;
@@ -122,6 +198,7 @@ struct Bench {
     ctx.ui = std::make_shared<ControlModel>();
     ctx.effects = std::make_shared<RecordingEffects>();
     ctx.workers = std::make_shared<Workers>();
+    ctx.transfers = MakeTransfers(ctx.workers);
     std::string base = portal.Base();
     if (connectDelayMs > 0) {
       relay = std::make_unique<DelayingRelay>(portal.Port(), connectDelayMs);
@@ -207,6 +284,8 @@ void RunSearch(benchmark::State& state, Schedule schedule) {
     b.watch->Start();
     switch (schedule) {
       case Schedule::AsBuilt:
+        // No connection kept from an earlier run: every search starts cold.
+        b.ctx.transfers = MakeTransfers(b.ctx.workers);
         StartTitleSearch(b.ctx);
         break;
       case Schedule::PooledNewConnections:
@@ -231,7 +310,7 @@ void PrintSummary(const MedianReporter& r) {
     return r.Median(name, counter).value_or(0);
   };
   std::printf("\n%d results, %d ms per request, %d ms per new connection; medians:\n",
-              kResultCount, delayMs, connectDelayMs);
+              resultCount, delayMs, connectDelayMs);
   std::printf("%-24s %12s %20s %15s %12s\n", "schedule", "first row", "page -> first row",
               "last poster", "round trips");
   for (const char* name : {"as_built", "pooled_new_connections", "one_after_another"}) {
@@ -246,18 +325,36 @@ void PrintSummary(const MedianReporter& r) {
     double value = median(std::string("search/") + other, "last_poster_ms");
     if (built > 0 && value > 0) std::printf("last poster as built: %.2fx sooner than %s\n", value / built, other);
   }
+  if (delayMs > 0 && built > 0) {
+    // The page (after its connection), then the posters; their connections
+    // can be opened while the page loads.
+    const double connect = static_cast<double>(connectDelayMs) / delayMs;
+    const int capped = (resultCount + kHostConnections - 1) / kHostConnections;
+    std::printf("physical limit: %.2f round trips (page, then every poster at once); %.2f with "
+                "%d connections to the one host over HTTP/1.1; as built %.2f\n",
+                1 + connect + 1, 1 + connect + capped, kHostConnections, built / delayMs);
+  }
 }
 
 }  // namespace
 }  // namespace yz::bench
 
 int main(int argc, char** argv) {
-  // Our own option first: --delay-ms=N (default 50).
+  // Our own options first: --delay-ms=N (default 50), --connect-delay-ms=N
+  // (default 0), --results=N (default 20).
   std::vector<char*> args;
   bool repetitionsGiven = false;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--delay-ms=", 11) == 0) {
       yz::bench::delayMs = std::atoi(argv[i] + 11);
+      continue;
+    }
+    if (std::strncmp(argv[i], "--results=", 10) == 0) {
+      yz::bench::resultCount = std::max(1, std::atoi(argv[i] + 10));
+      continue;
+    }
+    if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
+      yz::bench::resultCount = std::max(1, std::atoi(argv[++i]));
       continue;
     }
     if (std::strncmp(argv[i], "--connect-delay-ms=", 19) == 0) {

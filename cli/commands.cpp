@@ -1,65 +1,79 @@
 #include "commands.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 
-#include "cell_output.h"
-#include "controls/control_model.h"
-#include "controls/names.h"
-#include "controls/workers.h"
 #include "core/update_check.h"
+#include "controls/control_model.h"
 #include "play/play.h"
 #include "portal/readers.h"
-#include "terminal_effects.h"
+#include "session.h"
 
 namespace yz::cli {
 using namespace literals;
 
 namespace {
 
-// A headless main window: the control layer with the start-up ticks, effects
-// that print messages, and the workers the handlers start.
-class Session {
- public:
-  Session(const Addresses& addresses, std::ostream& err)
-      : effects_(std::make_shared<TerminalEffects>(err)) {
-    ctx_.ui = std::make_shared<ControlModel>();
-    ctx_.effects = effects_;
-    ctx_.workers = std::make_shared<Workers>();
-    ctx_.addresses = addresses;
-    ui().SetTicked(names::menu::LineDefault, true);
-    ui().SetTicked(names::menu::ModeSearch, true);
-  }
-  ~Session() { ctx_.workers->Shutdown(); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  const Context& ctx() const { return ctx_; }
-  ControlModel& ui() { return *ctx_.ui; }
-  void WaitForWorkers() { ctx_.workers->WaitIdle(); }
-
-  // Appends `row` to its list and selects it, as a click on that row would.
-  template <class Row>
-  void PutSelected(const Row& row) {
-    int index = ui().Append(ui().JoinLoad(Row::kList), row);
-    ui().SetSelectedRow(Row::kList, index);
-  }
-
- private:
-  Context ctx_;
-  std::shared_ptr<TerminalEffects> effects_;
+// How a list's rows read as named fields.
+struct ListFields {
+  const char* list;
+  std::vector<std::pair<int, const char*>> fields;  // column, name
 };
+const ListFields kHotSeries = {names::HotSeriesList,
+                               {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}, {3, "title"}}};
+const ListFields kNewMovies = {names::NewMoviesList,
+                               {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}, {3, "title"}}};
+const ListFields kHotVariety = {names::HotVarietyList, {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}}};
+const ListFields kSearchResults = {
+    names::ResultsList,
+    {{1, "caption"}, {2, "posterAddress"}, {3, "detailAddress"}, {4, "category"}, {5, "title"}}};
+const ListFields kSourceSites = {names::SiteList, {{1, "name"}}};
+const ListFields kEpisodes = {names::EpisodeList, {{1, "title"}, {2, "address"}}};
+const ListFields kMovieSources = {names::SourceList, {{1, "name"}, {2, "address"}}};
+const ListFields kVarietyIssues = {names::SourceList, {{1, "title"}, {2, "address"}}};
 
-using Args = std::vector<std::string>;
-using Run = std::function<int(Session&, const Args&, std::ostream& out, std::ostream& err)>;
+using SessionRun = std::function<Findings(Session&, const Args&)>;
 
-struct Command {
-  std::string name;
-  std::string variant;        // second word, "" when the command has none
-  std::vector<std::string> parameters;  // names for the usage line
-  Run run;
-};
+// Runs `run` in a fresh session and judges what it found: a failed request
+// first, then nothing found or a message, else done.
+std::function<Outcome(const Args&, const Addresses&, std::ostream&)> InSession(SessionRun run) {
+  return [run](const Args& args, const Addresses& addresses, std::ostream& err) {
+    Session session(addresses, err);
+    Outcome o;
+    o.findings = run(session, args);
+    session.WaitForWorkers();
+    o.requests = session.Requests();
+    if (session.AnyRequestFailed()) {
+      o.status = ExitStatus::RequestFailed;
+    } else if (o.findings.found == 0 || session.ShowedMessage()) {
+      o.status = ExitStatus::NothingFound;
+    }
+    return o;
+  };
+}
+
+Findings ListFindings(Session& s, const ListFields& spec) {
+  s.WaitForWorkers();
+  Findings f;
+  for (std::vector<Text>& row : s.ui().Rows(spec.list)) {
+    std::vector<Field> fields;
+    for (const auto& [column, name] : spec.fields)
+      fields.emplace_back(name, column < static_cast<int>(row.size()) ? row[column] : Text{});
+    AddRow(f, std::move(row), fields);
+  }
+  return f;
+}
+
+Findings DetailFindings(Session& s) {
+  s.WaitForWorkers();
+  const Text names = s.ui().GetText(names::CastLabel);
+  const Text synopsis = s.ui().GetText(names::SynopsisLabel);
+  Findings f;
+  f.lines = {{names}, {synopsis}};
+  f.objects = {JsonObject({{"names", names}, {"synopsis", synopsis}})};
+  f.found = IsFilled(names) + IsFilled(synopsis);
+  return f;
+}
 
 // Selects a catalogue row that holds only its detail path.
 template <class Entry>
@@ -68,50 +82,37 @@ void SelectDetailPath(Session& s, const std::string& path) {
 }
 
 struct CatalogueList {
-  const char* list;
+  const ListFields* fields;
   int page;  // of the catalogue pages
   void (*selectDetailPath)(Session&, const std::string&);
 };
 const std::map<std::string, CatalogueList> kCatalogues = {
-    {"tv", {names::HotSeriesList, 0, &SelectDetailPath<HotSeriesEntry>}},
-    {"movies", {names::NewMoviesList, 1, &SelectDetailPath<NewMovieEntry>}},
-    {"variety", {names::HotVarietyList, 2, &SelectDetailPath<HotVarietyEntry>}},
+    {"tv", {&kHotSeries, 0, &SelectDetailPath<HotSeriesEntry>}},
+    {"movies", {&kNewMovies, 1, &SelectDetailPath<NewMovieEntry>}},
+    {"variety", {&kHotVariety, 2, &SelectDetailPath<HotVarietyEntry>}},
 };
 
-int PrintList(Session& s, const std::string& list, std::ostream& out) {
-  s.WaitForWorkers();
-  PrintRows(out, s.ui().Rows(list));
-  return 0;
-}
-
-int PrintDetailLabels(Session& s, std::ostream& out) {
-  s.WaitForWorkers();
-  PrintLine(out, s.ui().GetText(names::CastLabel));
-  PrintLine(out, s.ui().GetText(names::SynopsisLabel));
-  return 0;
-}
-
-Run CatalogueCommand(const std::string& kind) {
-  return [kind](Session& s, const Args&, std::ostream& out, std::ostream&) {
+SessionRun CatalogueCommand(const std::string& kind) {
+  return [kind](Session& s, const Args&) {
     const CatalogueList& c = kCatalogues.at(kind);
     s.ui().SetCurrentPage(names::CataloguePages, c.page);
     OnCatalogueTabChanged(s.ctx(), c.page);
-    return PrintList(s, c.list, out);
+    return ListFindings(s, *c.fields);
   };
 }
 
-Run CatalogueDetailsCommand(const std::string& kind) {
-  return [kind](Session& s, const Args& a, std::ostream& out, std::ostream&) {
+SessionRun CatalogueDetailsCommand(const std::string& kind) {
+  return [kind](Session& s, const Args& a) {
     const CatalogueList& c = kCatalogues.at(kind);
     s.ui().SetCurrentPage(names::CataloguePages, c.page);
     c.selectDetailPath(s, a[0]);
-    OnCataloguePressed(s.ctx(), c.list);
-    return PrintDetailLabels(s, out);
+    OnCataloguePressed(s.ctx(), c.fields->list);
+    return DetailFindings(s);
   };
 }
 
-Run EpisodesCommand(const std::string& variant) {
-  return [variant](Session& s, const Args& a, std::ostream& out, std::ostream&) {
+SessionRun EpisodesCommand(const std::string& variant) {
+  return [variant](Session& s, const Args& a) {
     const std::string& site = a[0];
     const std::string& detail = a[1];
     const std::string& title = a[2];
@@ -125,126 +126,139 @@ Run EpisodesCommand(const std::string& variant) {
     }
     s.PutSelected(SourceSite{.name = Utf8ToText(site)});
     OnSiteChosen(s.ctx());
-    return PrintList(s, names::EpisodeList, out);
+    return ListFindings(s, kEpisodes);
   };
 }
 
-std::vector<Command> Commands() {
+std::string CheckPlayLine(const Args& a) {
+  const std::string& line = a[0];
+  if (line == "默认" || line == "线路1" || line == "线路2" || line == "线路3") return "";
+  return "play: LINE must be 默认, 线路1, 线路2 or 线路3, not '" + line + "'";
+}
+
+Findings PlayFindings(Session& s, const Args& a) {
+  const Text address = LinePrefix(s.ctx().addresses, a[0]) + Utf8ToText(a[1]);
+  Findings f;
+  AddRow(f, {address}, {{"address", address}});
+  return f;
+}
+
+Findings UpdateFindings(Session& s, const Args&) {
+  UpdateNotice notice = ReadUpdateNotice(s.ctx());
+  Findings f;
+  switch (JudgeNotice(s.ctx(), notice)) {
+    case UpdateVerdict::Unknown:
+      f.lines = {{"failed"}};
+      f.objects = {JsonObject({{"status", "failed"}, {"version", notice.latestVersion}})};
+      break;
+    case UpdateVerdict::Current:
+      f.lines = {{"up-to-date"}};
+      f.objects = {JsonObject({{"status", "up-to-date"}, {"version", notice.latestVersion}})};
+      f.found = 1;
+      break;
+    case UpdateVerdict::NewVersion:
+      f.lines = {{"new " + notice.latestVersion}};
+      f.objects = {JsonObject({{"status", "new"}, {"version", notice.latestVersion}})};
+      f.found = 1;
+      break;
+  }
+  return f;
+}
+
+Command In(std::string name, std::string variant, std::vector<std::string> parameters,
+           SessionRun run) {
+  return {std::move(name), std::move(variant), std::move(parameters), {}, {}, InSession(std::move(run))};
+}
+
+std::vector<Command> MakeCommands() {
   std::vector<Command> c;
-  for (const char* kind : {"tv", "movies", "variety"}) {
-    c.push_back({"catalogue", kind, {}, CatalogueCommand(kind)});
-  }
-  c.push_back({"search", "", {"TITLE"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.ui().SetText(names::SearchBox, Utf8ToText(a[0]));
-                 StartTitleSearch(s.ctx());
-                 return PrintList(s, names::ResultsList, out);
-               }});
+  for (const char* kind : {"tv", "movies", "variety"}) c.push_back(In("catalogue", kind, {}, CatalogueCommand(kind)));
+  c.push_back(In("search", "", {"TITLE"}, [](Session& s, const Args& a) {
+    s.ui().SetText(names::SearchBox, Utf8ToText(a[0]));
+    StartTitleSearch(s.ctx());
+    return ListFindings(s, kSearchResults);
+  }));
 
-  c.push_back({"details", "search", {"DETAIL_ADDRESS", "CATEGORY"},
-               [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
-                 OnResultsPressed(s.ctx());
-                 return PrintDetailLabels(s, out);
-               }});
-  for (const char* kind : {"tv", "movies", "variety"}) {
-    c.push_back({"details", kind, {"DETAIL_PATH"}, CatalogueDetailsCommand(kind)});
-  }
+  c.push_back(In("details", "search", {"DETAIL_ADDRESS", "CATEGORY"}, [](Session& s, const Args& a) {
+    s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
+    OnResultsPressed(s.ctx());
+    return DetailFindings(s);
+  }));
+  for (const char* kind : {"tv", "movies", "variety"})
+    c.push_back(In("details", kind, {"DETAIL_PATH"}, CatalogueDetailsCommand(kind)));
 
-  c.push_back({"sites", "tv", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 SelectDetailPath<HotSeriesEntry>(s, a[0]);
-                 OpenHotSeries(s.ctx());
-                 return PrintList(s, names::SiteList, out);
-               }});
-  c.push_back({"sites", "search", {"DETAIL_ADDRESS", "CATEGORY"},
-               [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
-                 LoadSeriesSites(s.ctx());
-                 return PrintList(s, names::SiteList, out);
-               }});
+  c.push_back(In("sites", "tv", {"DETAIL_PATH"}, [](Session& s, const Args& a) {
+    SelectDetailPath<HotSeriesEntry>(s, a[0]);
+    OpenHotSeries(s.ctx());
+    return ListFindings(s, kSourceSites);
+  }));
+  c.push_back(In("sites", "search", {"DETAIL_ADDRESS", "CATEGORY"}, [](Session& s, const Args& a) {
+    s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
+    LoadSeriesSites(s.ctx());
+    return ListFindings(s, kSourceSites);
+  }));
 
-  for (const char* variant : {"search2", "search4", "tv"}) {
-    c.push_back({"episodes", variant, {"SITE_NAME", "DETAIL", "TITLE"}, EpisodesCommand(variant)});
-  }
+  for (const char* variant : {"search2", "search4", "tv"})
+    c.push_back(In("episodes", variant, {"SITE_NAME", "DETAIL", "TITLE"}, EpisodesCommand(variant)));
 
-  c.push_back({"sources", "movies", {"DETAIL_PATH", "TITLE"},
-               [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelected(NewMovieEntry{.detailPath = Utf8ToText(a[0]), .title = Utf8ToText(a[1])});
-                 OnNewMovieDoubleClicked(s.ctx());
-                 return PrintList(s, names::SourceList, out);
-               }});
-  c.push_back({"sources", "search", {"DETAIL_ADDRESS", "TITLE"},
-               [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "1",
-                                            .title = Utf8ToText(a[1])});
-                 OpenSearchResult(s.ctx());
-                 return PrintList(s, names::SourceList, out);
-               }});
+  c.push_back(In("sources", "movies", {"DETAIL_PATH", "TITLE"}, [](Session& s, const Args& a) {
+    s.PutSelected(NewMovieEntry{.detailPath = Utf8ToText(a[0]), .title = Utf8ToText(a[1])});
+    OnNewMovieDoubleClicked(s.ctx());
+    return ListFindings(s, kMovieSources);
+  }));
+  c.push_back(In("sources", "search", {"DETAIL_ADDRESS", "TITLE"}, [](Session& s, const Args& a) {
+    s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "1", .title = Utf8ToText(a[1])});
+    OpenSearchResult(s.ctx());
+    return ListFindings(s, kMovieSources);
+  }));
 
-  c.push_back({"issues", "variety", {"DETAIL_PATH"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 SelectDetailPath<HotVarietyEntry>(s, a[0]);
-                 OnHotVarietyDoubleClicked(s.ctx());
-                 return PrintList(s, names::SourceList, out);
-               }});
-  c.push_back({"issues", "search", {"DETAIL_ADDRESS"}, [](Session& s, const Args& a, std::ostream& out, std::ostream&) {
-                 s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "3"});
-                 OpenSearchResult(s.ctx());
-                 return PrintList(s, names::SourceList, out);
-               }});
+  c.push_back(In("issues", "variety", {"DETAIL_PATH"}, [](Session& s, const Args& a) {
+    SelectDetailPath<HotVarietyEntry>(s, a[0]);
+    OnHotVarietyDoubleClicked(s.ctx());
+    return ListFindings(s, kVarietyIssues);
+  }));
+  c.push_back(In("issues", "search", {"DETAIL_ADDRESS"}, [](Session& s, const Args& a) {
+    s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "3"});
+    OpenSearchResult(s.ctx());
+    return ListFindings(s, kVarietyIssues);
+  }));
 
-  c.push_back({"play", "", {"LINE", "PAGE_ADDRESS"},
-               [](Session& s, const Args& a, std::ostream& out, std::ostream& err) {
-                 const std::string& line = a[0];
-                 if (line != names::menu::LineDefault && line != names::menu::Line1 &&
-                     line != names::menu::Line2 && line != names::menu::Line3) {
-                   err << "yingzhou-cli: play: LINE must be 默认, 线路1, 线路2 or 线路3, not '" << line
-                       << "'\n";
-                   return kExitUsage;
-                 }
-                 PrintLine(out, LinePrefix(s.ctx().addresses, line) + Utf8ToText(a[1]));
-                 return 0;
-               }});
-
-  c.push_back({"check-update", "", {}, [](Session& s, const Args&, std::ostream& out, std::ostream&) {
-                 UpdateNotice notice = ReadUpdateNotice(s.ctx());
-                 UpdateVerdict verdict = JudgeNotice(s.ctx(), notice);
-                 if (verdict == UpdateVerdict::Unknown) {
-                   out << "failed\n";
-                 } else if (verdict == UpdateVerdict::Current) {
-                   out << "up-to-date\n";
-                 } else {
-                   out << "new ";
-                   PrintLine(out, notice.latestVersion);
-                 }
-                 return 0;
-               }});
+  Command play = In("play", "", {"LINE", "PAGE_ADDRESS"}, PlayFindings);
+  play.check = CheckPlayLine;
+  c.push_back(play);
+  c.push_back(In("check-update", "", {}, UpdateFindings));
+  c.push_back({"check-portal", "", {}, {"TITLE"}, {}, CheckPortal});
   return c;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = MakeCommands();
+  return commands;
 }
 
 std::string UsageOf(const Command& c) {
   std::string usage = c.name;
   if (!c.variant.empty()) usage += " " + c.variant;
   for (const std::string& p : c.parameters) usage += " " + p;
+  for (const std::string& p : c.optional) usage += " [" + p + "]";
   return usage;
 }
 
-int UsageError(std::ostream& err, const std::string& message) {
-  err << "yingzhou-cli: " << message << "\nTry 'yingzhou-cli --help'.\n";
-  return kExitUsage;
-}
-
-}  // namespace
-
-int RunCommand(const std::vector<std::string>& words, const Addresses& addresses,
-               std::ostream& out, std::ostream& err) {
-  if (words.empty()) return UsageError(err, "no command given");
-  const std::vector<Command> commands = Commands();
-
+const Command* FindCommand(const std::vector<std::string>& words, Args& args, std::string& error) {
+  if (words.empty()) {
+    error = "no command given";
+    return nullptr;
+  }
   std::vector<const Command*> named;
-  for (const Command& c : commands) {
+  for (const Command& c : Commands()) {
     if (c.name == words[0]) named.push_back(&c);
   }
-  if (named.empty()) return UsageError(err, "unknown command '" + words[0] + "'");
-
+  if (named.empty()) {
+    error = "unknown command '" + words[0] + "'";
+    return nullptr;
+  }
   const Command* command = named.front();
   std::size_t first = 1;
   if (!command->variant.empty()) {
@@ -254,57 +268,43 @@ int RunCommand(const std::vector<std::string>& words, const Addresses& addresses
       choices += (choices.empty() ? "" : ", ") + c->variant;
       if (words.size() > 1 && c->variant == words[1]) command = c;
     }
-    if (!command) return UsageError(err, words[0] + " needs one of: " + choices);
+    if (!command) {
+      error = words[0] + " needs one of: " + choices;
+      return nullptr;
+    }
     first = 2;
   }
-  Args args(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
-  if (args.size() != command->parameters.size())
-    return UsageError(err, "usage: yingzhou-cli [options] " + UsageOf(*command));
-
-  Session session(addresses, err);
-  return command->run(session, args, out, err);
+  args.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+  const std::size_t least = command->parameters.size();
+  if (args.size() < least || args.size() > least + command->optional.size()) {
+    error = "usage: yingzhou-cli [options] " + UsageOf(*command);
+    return nullptr;
+  }
+  if (command->check) error = command->check(args);
+  return error.empty() ? command : nullptr;
 }
 
-std::string HelpText() {
-  std::string usages;
-  for (const Command& c : Commands()) usages += "  " + UsageOf(c) + "\n";
-  return "Usage: yingzhou-cli [--portal BASE] [--search-host BASE] [--notice URL] [--lines BASE] COMMAND ARG...\n"
-         "\n"
-         "Drives the handlers and workers of 影舟 against a portal without a window and\n"
-         "prints what the lists or labels then hold.\n"
-         "\n"
-         "Options:\n"
-         "  --portal BASE       the portal (scheme + host [+ port], no trailing slash)\n"
-         "  --search-host BASE  the portal's search host\n"
-         "  --notice URL        the update notice page\n"
-         "  --lines BASE        the host of all four play lines (a local demo)\n"
-         "  --help              this text\n"
-         "  --version           the version\n"
-         "Without an option the compiled-in address is used.\n"
-         "\n"
-         "Commands:\n" +
-         usages +
-         "\n"
-         "  catalogue           the 30 rows of the hot-TV, newest-movies or hot-variety list\n"
-         "  search              the rows of the search results, series and shows first, then movies\n"
-         "  details             two lines: the cast, host or director label, then the synopsis label\n"
-         "                      (CATEGORY is a search result's code: 1 movie, 2 series, 3 show, 4 series)\n"
-         "  sites               the source sites of a series\n"
-         "  episodes            the episodes of a series on one site (SITE_NAME as listed by sites);\n"
-         "                      DETAIL is an address for search2/search4 and a path for tv\n"
-         "  sources             the sources of a movie\n"
-         "  issues              the issues of a variety show\n"
-         "  play                the play address of PAGE_ADDRESS on LINE (默认, 线路1, 线路2, 线路3)\n"
-         "  check-update        up-to-date, new VERSION, or failed\n"
-         "A DETAIL_PATH is relative to the portal; a DETAIL_ADDRESS is whole, as a search result holds it.\n"
-         "\n"
-         "Output: UTF-8, one line per row, every column of the list (column 0 first)\n"
-         "separated by a TAB. Inside a cell a backslash is written \\\\, a tab \\t, a CR \\r\n"
-         "and a LF \\n. A text the window would show in a message box goes to stderr as\n"
-         "a line \"message: TEXT\".\n"
-         "\n"
-         "Exit status: 0 when the command ran (also when the portal gave nothing),\n"
-         "2 for a usage error.\n";
+Outcome RunWords(const std::vector<std::string>& words, const Addresses& addresses,
+                 std::ostream& err) {
+  Args args;
+  std::string error;
+  const Command* command = FindCommand(words, args, error);
+  if (!command) {
+    err << "yingzhou-cli: " << error << "\nTry 'yingzhou-cli --help'.\n";
+    return {ExitStatus::Usage, {}, {}};
+  }
+  return command->run(args, addresses, err);
+}
+
+ExitStatus RunCommand(const std::vector<std::string>& words, const Addresses& addresses, bool json,
+                      std::ostream& out, std::ostream& err) {
+  Outcome o = RunWords(words, addresses, err);
+  if (json) {
+    PrintJsonLines(out, o.findings);
+  } else {
+    PrintTsv(out, o.findings);
+  }
+  return o.status;
 }
 
 }  // namespace yz::cli

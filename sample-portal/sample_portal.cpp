@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "wide_server.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +67,7 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
 }  // namespace
 
 SamplePortal::SamplePortal(Options options)
-    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+    : options_(std::move(options)), server_(std::make_unique<WideServer>()) {
   // Headers and body go out as separate writes; with Nagle's algorithm the
   // body of a response on a kept-alive connection would wait for the
   // client's delayed acknowledgement (about 40 ms).
@@ -101,11 +103,7 @@ int SamplePortal::Start(int port) {
     if (IsText(file)) ReplaceAll(body, "{{BASE}}", "http://" + req.get_header_value("Host"));
     res.set_content(body, ContentType(file).c_str());
   });
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-  }
+  port_ = static_cast<WideServer&>(*server_).Bind("127.0.0.1", port);
   if (port_ < 0) return -1;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   for (int i = 0; i < 5000 && !server_->is_running(); ++i)

@@ -7,6 +7,8 @@
 // Otherwise 404 with a small page. In text files (html, htm, txt, js, json and
 // files without an extension) the token {{BASE}} becomes "http://" + the
 // request's Host header, so absolute addresses point back at this server.
+// It serves many connections at once (WideServer), so a client's burst of
+// poster requests is not bound by it.
 #pragma once
 
 #include <functional>

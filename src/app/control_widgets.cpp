@@ -1,12 +1,23 @@
 #include "app/control_widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
 #include "app/picture_decoder.h"
+#include "app/window_style.h"
 
 namespace yz {
+namespace {
+
+bool IsActivationKey(const QKeyEvent* event) {
+  const int key = event->key();
+  return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
 
 // ---- PictureView ------------------------------------------------------------------
 
@@ -90,7 +101,17 @@ void SpinnerView::hideEvent(QHideEvent*) { timer_.stop(); }
 
 GlyphButton::GlyphButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void GlyphButton::keyPressEvent(QKeyEvent* event) {
+  // Space is the button's own (pressed on the key going down, clicked on its
+  // release); Enter and Return click at once.
+  if (IsActivationKey(event) && event->key() != Qt::Key_Space) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void GlyphButton::paintEvent(QPaintEvent*) {
@@ -109,6 +130,7 @@ void GlyphButton::paintEvent(QPaintEvent*) {
   QRectF box(rect());
   if (down) box.translate(0, 1);
   PaintGlyph(p, glyph_, box, ink);
+  if (hasFocus()) PaintFocusMark(p, rect());
 }
 
 void GlyphButton::enterEvent(QEnterEvent*) {
@@ -128,6 +150,7 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignCenter);
   setCursor(Qt::PointingHandCursor);
   setAutoFillBackground(true);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void LinkLabel::SetTextColour(const QColor& colour) {
@@ -139,6 +162,21 @@ void LinkLabel::SetTextColour(const QColor& colour) {
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit pressed();
   QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+  if (!IsActivationKey(event)) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  if (!event->isAutoRepeat()) emit pressed();
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  PaintFocusMark(p, rect().adjusted(2, 2, -2, -2));
 }
 
 // ---- PagedControl -----------------------------------------------------------------
@@ -154,7 +192,7 @@ PagedControl::PagedControl(const std::vector<QString>& captions, bool showTabs, 
     tabs_ = new QTabBar(this);
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
-    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->setFocusPolicy(Qt::TabFocus);  // the arrow keys then turn the tabs
     for (const QString& c : captions) tabs_->addTab(c);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
       if (index == current_) return;

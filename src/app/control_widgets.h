@@ -86,7 +86,9 @@ class SpinnerView : public QWidget {
   int step_ = 0;
 };
 
-// A picture button drawn from a glyph, with normal, hover and pressed looks.
+// A picture button drawn from a glyph, with normal, hover, pressed and
+// focused looks. It takes the focus from the Tab key (a click leaves the focus
+// where it was); Space, Enter and Return click it.
 class GlyphButton : public QAbstractButton {
   Q_OBJECT
  public:
@@ -94,6 +96,7 @@ class GlyphButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
@@ -103,7 +106,8 @@ class GlyphButton : public QAbstractButton {
 };
 
 // A hyperlink label: plain text, its own text colour, raises pressed() when
-// the left button goes down on it.
+// the left button goes down on it, or on Space, Enter or Return while it has
+// the focus (which only the Tab key gives it).
 class LinkLabel : public QLabel {
   Q_OBJECT
  public:
@@ -115,6 +119,8 @@ class LinkLabel : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A tab control: one child container per page, all covering the control, of

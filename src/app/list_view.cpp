@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <set>
@@ -9,6 +10,7 @@
 #include "app/picture_decoder.h"
 #include "app/picture_decoding.h"
 #include "app/qt_text.h"
+#include "app/window_style.h"
 #include "controls/names.h"
 
 namespace yz {
@@ -27,14 +29,17 @@ QString ListStyle(const ControlDef& def) {
   QColor back = ListBackground(def);
   QColor ink = Rgb(def.textColour == kNoColour ? 0xC0C0C0 : def.textColour);
   return QStringLiteral(
-             "QTreeView { background: %1; color: %2; border: none; outline: 0; }"
+             // A border in the list's own colour that lights up with the focus.
+             "QTreeView { background: %1; color: %2; border: 1px solid %1; outline: 0; }"
+             "QTreeView:focus { border-color: %5; }"
              "QTreeView::item { padding: 0 2px; }"
              "QTreeView::item:hover { background: rgba(255,255,255,14); }"
              "QTreeView::item:selected { background: %4; color: %3; }"
              "QHeaderView { background: %1; border: none; }"
              "QHeaderView::section { background: %1; color: %2; border: none;"
              " border-bottom: 1px solid #3A3D46; padding: 2px; }")
-      .arg(back.name(), ink.name(), ink.lighter(125).name(), Rgb(kSelectedRowBackground).name());
+      .arg(back.name(), ink.name(), ink.lighter(125).name(), Rgb(kSelectedRowBackground).name(),
+           QLatin1String(kFocusMarkColour));
 }
 
 }  // namespace
@@ -225,7 +230,11 @@ void ListView::ApplyColumns() {
 void ListView::ShowSelectedRow(int row) {
   showing_ = true;
   if (row >= 0 && row < rows_->rowCount()) {
-    QModelIndex index = rows_->index(row, 0);
+    // The row the user pressed is current already (in the column pressed):
+    // making another cell current would scroll a partly shown row into view
+    // under the mouse, between the two clicks of a double-click.
+    const QModelIndex current = currentIndex();
+    const QModelIndex index = current.row() == row ? current : rows_->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
   } else {
@@ -255,6 +264,17 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
   showing_ = false;
   if (event->button() == Qt::LeftButton && index.isValid()) emit rowDoubleClicked(index.row());
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QTreeView::keyPressEvent(event);
+    return;
+  }
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) emit rowEntered(current.row());
+  event->accept();
 }
 
 }  // namespace yz

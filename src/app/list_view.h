@@ -90,12 +90,15 @@ class ListView : public QTreeView {
   // selected it.
   void rowPressed(int row);
   void rowDoubleClicked(int row);
+  // Enter or Return on the current row.
+  void rowEntered(int row);
   // The user moved the selection some other way (keyboard).
   void selectionEdited(int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ApplyColumns();

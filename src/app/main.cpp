@@ -15,6 +15,7 @@
 #include "app/qt_text.h"
 #include "app/window_handlers.h"
 #include "build_info.h"
+#include "controls/page_requests.h"
 #include "core/address_options.h"
 #include "core/settings_file.h"
 #include "core/shell.h"
@@ -71,7 +72,7 @@ int main(int argc, char* argv[]) {
   auto ui = std::make_shared<yz::ControlModel>();
   auto effects = std::make_shared<yz::QtEffects>(ui);
   auto workers = std::make_shared<yz::Workers>();
-  yz::Context ctx{ui, effects, workers, addresses};
+  yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers)};
   effects->SetStopRequests([effects, workers] {
     effects->ReleaseWaiting();
     workers->Shutdown();

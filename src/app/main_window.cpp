@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 
+#include "app/control_descriptions.h"
 #include "app/control_widgets.h"
 #include "app/list_view.h"
 #include "app/picture_decoder.h"
@@ -79,6 +81,8 @@ MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowH
   BuildControls();
   BuildMenu();
   ConnectEvents();
+  DescribeControls();
+  BuildShortcuts();
 
   queue_ = std::make_shared<ChangeQueue>(this, [this](ChangeBatch batch) { Apply(batch); });
   queue_->Attach(*ui_);
@@ -161,11 +165,11 @@ void MainWindow::BuildMenu() {
       continue;
     }
     if (item.level == 1 && i + 1 < items.size() && items[i + 1].level == 2) {
-      sub = menu_->addMenu(FromUtf8(item.caption));  // opens its sub-menu only
+      sub = menu_->addMenu(MenuItemText(item.caption));  // opens its sub-menu only
       continue;
     }
     QMenu* into = item.level == 2 && sub ? sub : menu_;
-    QAction* action = into->addAction(FromUtf8(item.caption));
+    QAction* action = into->addAction(MenuItemText(item.caption));
     action->setCheckable(item.level == 2);
     actions_[item.caption] = action;
     const std::string caption = item.caption;
@@ -195,7 +199,7 @@ void MainWindow::ConnectEvents() {
           [this] { Run([&] { handlers_->Search(); }); });
   connect(button(names::HistoryButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->HistoryClicked(); }); });
-  connect(button(names::MenuButton), &QAbstractButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
+  connect(button(names::MenuButton), &QAbstractButton::clicked, this, [this] { PopUpMenu(); });
   connect(button(names::MinimiseButton), &QAbstractButton::clicked, this,
           [this] { Run([&] { handlers_->MinimiseClicked(); }); });
   connect(button(names::CloseButton), &QAbstractButton::clicked, this,
@@ -215,6 +219,12 @@ void MainWindow::ConnectEvents() {
       ui_->SetSelectedRow(name, row);
       Run([&] { handlers_->ListDoubleClicked(name); });
     });
+    // Enter runs what a double-click runs: the press, then the double-click.
+    connect(list, &ListView::rowEntered, this, [this, name](int row) {
+      ui_->SetSelectedRow(name, row);
+      Run([&] { handlers_->ListPressed(name); });
+      Run([&] { handlers_->ListDoubleClicked(name); });
+    });
   }
 
   connect(static_cast<PagedControl*>(Control(names::CataloguePages)), &PagedControl::pageChosen, this,
@@ -222,6 +232,49 @@ void MainWindow::ConnectEvents() {
             ui_->SetCurrentPage(names::CataloguePages, index);
             Run([&] { handlers_->InnerTabChanged(index); });
           });
+}
+
+void MainWindow::DescribeControls() {
+  setAccessibleName(windowTitle());
+  QWidget* previous = nullptr;
+  for (const ControlDescription& d : ClickableControls()) {
+    QWidget* w = FocusWidget(d.control);
+    if (!w) continue;
+    w->setAccessibleName(d.name);
+    w->setToolTip(ToolTipFor(d));
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+void MainWindow::BuildShortcuts() {
+  for (const ControlDescription& d : ClickableControls()) {
+    if (d.shortcut.isEmpty()) continue;
+    const std::string name = d.control;
+    connect(new QShortcut(d.shortcut, this), &QShortcut::activated, this, [this, name] { Activate(name); });
+  }
+  connect(new QShortcut(PlayerFullScreenKey(), this), &QShortcut::activated, this,
+          [this] { Run([&] { handlers_->FullScreenKeyPressed(); }); });
+  connect(new QShortcut(EscapeKey(), this), &QShortcut::activated, this,
+          [this] { Run([&] { handlers_->EscapePressed(); }); });
+}
+
+void MainWindow::Activate(const std::string& name) {
+  QWidget* w = Control(name);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setFocus(Qt::ShortcutFocusReason);  // selects the text, so typing replaces it
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->click();
+  } else if (auto* link = qobject_cast<LinkLabel*>(w)) {
+    emit link->pressed();
+  }
+}
+
+// Under the button when the keyboard clicked it, at the mouse otherwise.
+void MainWindow::PopUpMenu() {
+  QWidget* button = Control(names::MenuButton);
+  const bool byKeyboard = button->hasFocus() && !button->underMouse();
+  menu_->popup(byKeyboard ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 template <typename F>
@@ -257,6 +310,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 QWidget* MainWindow::Control(const std::string& name) const {
   auto it = widgets_.find(name);
   return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* MainWindow::FocusWidget(const std::string& name) const {
+  QWidget* w = Control(name);
+  if (auto* tabs = qobject_cast<PagedControl*>(w); tabs && tabs->Tabs()) return tabs->Tabs();
+  return w;
 }
 
 ListView* MainWindow::List(const std::string& name) const {

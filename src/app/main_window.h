@@ -32,6 +32,9 @@ class MainWindow : public QWidget {
   // The widget carrying a control of the window definition, or null.
   QWidget* Control(const std::string& name) const;
   ListView* List(const std::string& name) const;
+  // The widget that takes the keyboard focus for a control: the control
+  // itself, or the tab strip of a tab control.
+  QWidget* FocusWidget(const std::string& name) const;
   QMenu* Menu() const { return menu_; }
   QAction* MenuAction(const std::string& caption) const;
   // Applies what the model changed so far, without waiting for the queued
@@ -51,6 +54,12 @@ class MainWindow : public QWidget {
   QWidget* MakeControl(const ControlDef& def, QWidget* parent);
   void BuildMenu();
   void ConnectEvents();
+  // Accessible names, tooltips and the tab order of the clickable controls.
+  void DescribeControls();
+  void BuildShortcuts();
+  // What a click on the control does; the search box takes the focus.
+  void Activate(const std::string& name);
+  void PopUpMenu();
 
   // Runs a handler, then shows what it changed at once.
   template <typename F>

@@ -242,6 +242,12 @@ void QtEffects::ClosePlayer() {
   player_ = nullptr;
 }
 
+bool QtEffects::PlayerFullScreen() const { return playerWindow_ && playerWindow_->isFullScreen(); }
+
+void QtEffects::SetPlayerFullScreen(bool on) {
+  if (playerWindow_) player_->SetFullScreen(on);
+}
+
 // ---- program and event loop ---------------------------------------------------------
 
 void QtEffects::EndProgram(int exitCode) {

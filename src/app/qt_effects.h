@@ -40,6 +40,9 @@ class QtEffects : public QObject, public Effects {
   void OpenAddress(const Text& address) override;
   void ShowPlayer(const Text& address) override;
   void SetPlayerCaption(const Text& caption) override;
+  // On the window thread.
+  bool PlayerFullScreen() const override;
+  void SetPlayerFullScreen(bool on) override;
   // Ends the event loop with `exitCode`; before the loop runs it is only
   // recorded (EndRequested) and the program returns it without showing.
   void EndProgram(int exitCode) override;

@@ -14,5 +14,7 @@ void ShellHandlers::MenuItemSelected(const std::string& caption) { OnMenuItemSel
 void ShellHandlers::ListPressed(const std::string& list) { OnListPressed(ctx_, list); }
 void ShellHandlers::ListDoubleClicked(const std::string& list) { OnListDoubleClicked(ctx_, list); }
 void ShellHandlers::InnerTabChanged(int index) { OnInnerTabChanged(ctx_, index); }
+void ShellHandlers::FullScreenKeyPressed() { OnFullScreenKey(ctx_); }
+void ShellHandlers::EscapePressed() { OnEscapeKey(ctx_); }
 
 }  // namespace yz

@@ -21,6 +21,8 @@ class WindowHandlers {
   virtual void ListPressed(const std::string& list) = 0;
   virtual void ListDoubleClicked(const std::string& list) = 0;
   virtual void InnerTabChanged(int index) = 0;
+  virtual void FullScreenKeyPressed() = 0;  // F11
+  virtual void EscapePressed() = 0;
 };
 
 class ShellHandlers : public WindowHandlers {
@@ -38,6 +40,8 @@ class ShellHandlers : public WindowHandlers {
   void ListPressed(const std::string& list) override;
   void ListDoubleClicked(const std::string& list) override;
   void InnerTabChanged(int index) override;
+  void FullScreenKeyPressed() override;
+  void EscapePressed() override;
 
  private:
   Context ctx_;

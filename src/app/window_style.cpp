@@ -16,13 +16,26 @@ QString MainWindowStyleSheet() {
       "QTabBar::tab { background: #2B2D33; color: #A9ACB4; border: none;"
       " border-bottom: 2px solid #383A42; padding: 2px 0; min-height: 18px; }"
       "QTabBar::tab:hover { color: white; }"
-      "QTabBar::tab:selected { color: white; border-bottom: 2px solid #FF0000; }");
+      "QTabBar::tab:selected { color: white; border-bottom: 2px solid #FF0000; }"
+      // The focused strip marks its current tab.
+      "QTabBar::tab:selected:focus { background: #383A42; }");
 }
 
 QString SearchBoxStyleSheet() {
   return QStringLiteral(
-      "QLineEdit { background: #646870; color: white; border: none; border-radius: 2px;"
-      " padding: 0 24px 0 4px; selection-background-color: #8A8F99; }");
+      "QLineEdit { background: #646870; color: white; border: 1px solid #646870;"
+      " border-radius: 2px; padding: 0 23px 0 3px; selection-background-color: #8A8F99; }"
+      "QLineEdit:focus { border-color: %1; }")
+      .arg(QLatin1String(kFocusMarkColour));
+}
+
+void PaintFocusMark(QPainter& painter, const QRect& rect) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(QLatin1String(kFocusMarkColour)), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+  painter.restore();
 }
 
 }  // namespace yz

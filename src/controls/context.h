@@ -1,5 +1,5 @@
 // What every handler and worker works with: the control layer, the effects,
-// the worker threads and the addresses. Workers capture the shared pointers,
+// the worker threads, the shared transfers and the addresses. Workers capture the shared pointers,
 // so nothing they use can be destroyed under them.
 #pragma once
 
@@ -7,12 +7,17 @@
 
 #include "controls/control_model.h"
 #include "controls/effects.h"
+#include "controls/request_log.h"
 #include "controls/workers.h"
 #include "controls/loading_picture.h"
 #include "controls/names.h"
 #include "text/text.h"
 
 namespace yz {
+
+namespace net {
+class MultiExchange;  // net/multi_exchange.h
+}
 
 // Every address is scheme + host (+ port) without a trailing slash, as
 // program text.
@@ -33,9 +38,14 @@ struct Context {
   std::shared_ptr<Effects> effects;
   std::shared_ptr<Workers> workers;
   Addresses addresses;
+  // Requests run many at once over shared connections (posters); null: no
+  // posters are requested (the terminal front end shows none).
+  std::shared_ptr<net::MultiExchange> transfers;
   // The episodes' loading picture, shared by the overlapping episode loads.
   std::shared_ptr<LoadingPicture> episodesLoading =
       std::make_shared<LoadingPicture>(names::EpisodesLoading);
+  // When set, the page requests of page_requests.h record into it.
+  std::shared_ptr<RequestLog> requests = nullptr;
 };
 
 // True once the program is ending: workers skip what only the user would see.

@@ -35,6 +35,16 @@ void RecordingEffects::SetPlayerCaption(const Text& caption) {
   playerCaption_ = caption;
 }
 
+bool RecordingEffects::PlayerFullScreen() const {
+  std::lock_guard lock(mutex_);
+  return playerFullScreen_;
+}
+
+void RecordingEffects::SetPlayerFullScreen(bool on) {
+  std::lock_guard lock(mutex_);
+  playerFullScreen_ = on && playerWindows_ > 0;
+}
+
 void RecordingEffects::EndProgram(int exitCode) {
   std::lock_guard lock(mutex_);
   ended_ = true;

@@ -34,6 +34,10 @@ class Effects {
   // its browser at `address`.
   virtual void ShowPlayer(const Text& address) = 0;
   virtual void SetPlayerCaption(const Text& caption) = 0;
+  // The player window's full screen; while no player is open it is off and
+  // stays off.
+  virtual bool PlayerFullScreen() const { return false; }
+  virtual void SetPlayerFullScreen(bool /*on*/) {}
   virtual void EndProgram(int exitCode) = 0;
   virtual void ProcessEvents() = 0;
   // Runs `work`, which waits on the network, for a handler of the window
@@ -58,6 +62,8 @@ class RecordingEffects : public Effects {
   void OpenAddress(const Text& address) override;
   void ShowPlayer(const Text& address) override;
   void SetPlayerCaption(const Text& caption) override;
+  bool PlayerFullScreen() const override;
+  void SetPlayerFullScreen(bool on) override;
   void EndProgram(int exitCode) override;
   void ProcessEvents() override {}
 
@@ -79,6 +85,7 @@ class RecordingEffects : public Effects {
   std::vector<Text> opened_;
   Text playerAddress_, playerCaption_;
   int playerWindows_ = 0, playerLoads_ = 0;
+  bool playerFullScreen_ = false;
   bool ended_ = false;
   int exitCode_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "net/address_resolution.h"
 #include "net/fetch.h"
+#include "net/multi_exchange.h"
 
 namespace yz {
 
@@ -10,9 +11,8 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path) {
 }
 
 Text FetchPageFor(const Context& ctx, const Text& address) {
-  FetchPageOptions options;
-  if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  return FetchPage(address, options);
+  net::RequestOutcome outcome;
+  return FetchPageFor(ctx, address, outcome);
 }
 
 Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome) {
@@ -20,13 +20,46 @@ Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& 
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   Text page = FetchPage(address, options);
   outcome = options.outcome;
+  if (ctx.requests) ctx.requests->Record(address, outcome.status);
   return page;
+}
+
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
+                      net::RequestOutcome& outcome) {
+  FetchPageOptions options;
+  if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
+  options.stillWanted = [ui = ctx.ui, load] { return ui->IsCurrent(load); };
+  Text page = FetchPage(address, options);
+  outcome = options.outcome;
+  if (ctx.requests) ctx.requests->Record(address, outcome.status);
+  return page;
+}
+
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load) {
+  net::RequestOutcome outcome;
+  return FetchListPageFor(ctx, address, load, outcome);
 }
 
 Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   FetchPageInetOptions options;
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  return FetchPageInet(address, options);
+  Bytes body = FetchPageInet(address, options);
+  if (ctx.requests) ctx.requests->Record(address, options.outcome.status);
+  return body;
+}
+
+std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
+                                                  const std::string& caFile) {
+  // A weak reference: the driver's thread must never hold the last one to
+  // the workers that join it.
+  std::weak_ptr<Workers> weak = workers;
+  return net::MultiExchange::Create(
+      [weak](std::function<void()> work) {
+        auto w = weak.lock();
+        return w && w->Start(std::move(work));
+      },
+      &workers->StopFlag(),
+      net::MultiExchange::Settings{net::MultiExchange::kHostConnections, caFile});
 }
 
 }  // namespace yz

@@ -2,6 +2,9 @@
 // the program is shutting down.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "controls/context.h"
 #include "net/request_outcome.h"
 #include "text/text.h"
@@ -17,5 +20,15 @@ Bytes FetchPageInetFor(const Context& ctx, const Text& address);
 // The same page request, also telling how it ended: a request that brought
 // no page (outcome.Answered() false) from a page that came back empty.
 Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome);
+// The page of a list load, abandoned as soon as a newer load supersedes it.
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
+                      net::RequestOutcome& outcome);
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load);
+
+// Shared transfers whose driver runs on the context's workers, so shutdown
+// stops and joins it. `caFile`: certificates to trust instead of the
+// system's (tests only).
+std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
+                                                  const std::string& caFile = {});
 
 }  // namespace yz

@@ -7,9 +7,9 @@ namespace yz {
 
 Workers::~Workers() { Shutdown(); }
 
-void Workers::Start(std::function<void()> work) {
+bool Workers::Start(std::function<void()> work) {
   std::lock_guard lock(mutex_);
-  if (stop_) return;
+  if (stop_) return false;
   ReapFinished();
   std::uint64_t id = nextId_++;
   ++running_;
@@ -26,6 +26,7 @@ void Workers::Start(std::function<void()> work) {
     --running_;
     idle_.notify_all();
   }));
+  return true;
 }
 
 void Workers::ReapFinished() {

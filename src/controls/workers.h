@@ -22,8 +22,8 @@ class Workers {
   Workers& operator=(const Workers&) = delete;
 
   // Runs `work` on a new thread. Exceptions are caught and logged. After
-  // Shutdown() nothing new is started.
-  void Start(std::function<void()> work);
+  // Shutdown() nothing new is started: false then.
+  bool Start(std::function<void()> work);
   // Blocks until no worker runs (workers started meanwhile included).
   void WaitIdle();
   // Raises the stop flag (requests in flight end early) and joins every worker.

@@ -65,6 +65,15 @@ void OnCloseButtonClicked(const Context& ctx) { ctx.effects->EndProgram(0); }
 
 void OnMinimiseButtonClicked(const Context& ctx) { ctx.ui->SetMinimised(true); }
 
+void OnFullScreenKey(const Context& ctx) {
+  ctx.effects->SetPlayerFullScreen(!ctx.effects->PlayerFullScreen());
+}
+
+void OnEscapeKey(const Context& ctx) {
+  if (ctx.effects->PlayerFullScreen()) ctx.effects->SetPlayerFullScreen(false);
+  if (ctx.ui->IsVisible(names::HistoryList)) ctx.ui->SetVisible(names::HistoryList, false);
+}
+
 void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
   ControlModel& ui = *ctx.ui;
   if (caption == names::menu::SearchWindowOnTop) {

@@ -34,6 +34,11 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption);
 void OnListPressed(const Context& ctx, const std::string& list);
 void OnListDoubleClicked(const Context& ctx, const std::string& list);
 
+// F11: the player window into or out of full screen (nothing without one).
+void OnFullScreenKey(const Context& ctx);
+// Esc: the player window leaves full screen, and the history list hides.
+void OnEscapeKey(const Context& ctx);
+
 // The user turned the catalogue pages to `index`.
 void OnInnerTabChanged(const Context& ctx, int index);
 

@@ -10,11 +10,17 @@
 #include <memory>
 #include <string_view>
 
+#include "net/curl_transfer.h"
 #include "net/fetch.h"
 #include "net/local_network.h"
-#include "net/session.h"
 
 namespace yz::net {
+
+bool InitCurlOnce() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -23,24 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
 constexpr long kMaxRedirects = 10;
 
-// False when the library cannot be initialised.
-bool InitCurlOnce() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
-}
-
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
 struct MultiDeleter {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
-struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // Sets options and remembers whether any was refused.
 class Setter {
@@ -68,47 +60,7 @@ class Setter {
   bool ok_ = true;
 };
 
-// Why the exchange was given up before the library ended it.
-enum class GaveUp { No, Cancelled, Idle, Deadline };
-
-// Keeps redirects from a public origin out of the local network. The
-// origin is the peer of the first request; every later connection (a
-// redirect's) is judged against it before it is opened, and every later
-// request before it is sent, which also covers a reused connection.
-struct RedirectGuard {
-  bool active = true;  // off behind a proxy: the proxy makes the connections
-  bool originCountsAsPublic = false;
-  std::optional<std::string> originIp;
-  bool refused = false;
-
-  bool Allows(const std::string& targetIp) {
-    if (!active) return true;
-    if (!originIp) {
-      originIp = originCountsAsPublic ? std::string("192.0.2.1") : targetIp;
-      return true;
-    }
-    if (MayFollowRedirect(*originIp, targetIp)) return true;
-    refused = true;
-    return false;
-  }
-};
-
-// What the callbacks see of one exchange.
-struct Transfer {
-  Transfer(ExchangeResult& r, CURL* e) : result(r), easy(e) {}
-  ExchangeResult& result;
-  CURL* easy = nullptr;
-  Clock::time_point lastActivity = Clock::now();
-  bool requestUnderWay = false;  // a connection stands and the request is going out
-  bool inHeaders = false;        // a status line came, its block is not finished
-  bool headersComplete = false;  // the latest response's block is finished
-  bool headerOverflow = false;
-  bool bodyCapped = false;       // the body reached kMaxBodyBytes and was cut there
-  curl_off_t uploaded = 0;
-  RedirectGuard guard;
-
-  void Touch() { lastActivity = Clock::now(); }
-};
+using Transfer = TransferState;
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
@@ -154,10 +106,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     curl_off_t announced = -1;
     if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced > 0)
-      body.reserve(std::min<std::size_t>(static_cast<std::size_t>(announced), kMaxBodyBytes));
+      body.reserve(std::min<std::size_t>(static_cast<std::size_t>(announced), t.maxBodyBytes));
   }
-  if (body.size() + length > kMaxBodyBytes) {
-    body.append(data, kMaxBodyBytes - body.size());
+  if (body.size() + length > t.maxBodyBytes) {
+    body.append(data, t.maxBodyBytes - body.size());
     t.bodyCapped = true;
     return 0;  // ends the transfer; what was read is kept
   }
@@ -230,7 +182,16 @@ bool ApplySession(Setter& s, Transfer& t, const ExchangeRequest& r) {
   s.Text(CURLOPT_PROTOCOLS_STR, "http,https");
   // A secure request never falls back to plain http through a redirect.
   s.Text(CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(r.url) ? "https" : "http,https");
-  s.Long(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  if (r.allowHttp2) {
+    // HTTP/2 where the server offers it over TLS; there a request that finds
+    // a connection still being set up waits to share it rather than open one.
+    // (Over plain http it would wait for the whole first response.)
+    s.Long(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    if (IsHttps(r.url)) s.Long(CURLOPT_PIPEWAIT, 1L);
+  } else {
+    s.Long(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  }
+  if (!r.caFile.empty()) s.Text(CURLOPT_CAINFO, r.caFile.c_str());
   s.Text(CURLOPT_PROXY, r.proxy.c_str());  // "" also ignores proxy variables
   s.Long(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   s.Long(CURLOPT_HTTP_CONTENT_DECODING, 0L);  // the body is used as it came
@@ -306,46 +267,40 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
   return false;
 }
 
-bool ApplyHeaders(Setter& s, const ExchangeRequest& r, HeaderList& list) {
+bool ApplyHeaders(Setter& s, const ExchangeRequest& r, curl_slist*& list) {
+  auto append = [&](const char* line) {
+    curl_slist* grown = curl_slist_append(list, line);
+    if (grown) list = grown;
+    return grown != nullptr;
+  };
   for (const auto& line : r.headerLines) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-    if (!grown) return false;
-    list.release();
-    list.reset(grown);
+    if (!append(line.c_str())) return false;
   }
   // curl would ask for "100-continue" before a large body; nobody asked for that.
-  if (!HasHeader(r.headerLines, "Expect:")) {
-    curl_slist* grown = curl_slist_append(list.get(), "Expect:");
-    if (!grown) return false;
-    list.release();
-    list.reset(grown);
-  }
-  s.Pointer(CURLOPT_HTTPHEADER, list.get());
+  if (!HasHeader(r.headerLines, "Expect:") && !append("Expect:")) return false;
+  s.Pointer(CURLOPT_HTTPHEADER, list);
   if (r.userAgent) s.Text(CURLOPT_USERAGENT, r.userAgent->c_str());
   return s.StepOk();
 }
 
-// Drives the transfer, watching the cancel flag, the idle clock and the
-// deadline. Returns curl's result, or CURLE_ABORTED_BY_CALLBACK when the
-// exchange was given up (gaveUp says why).
-CURLcode Drive(CURLM* multi, CURL* easy, Transfer& t, const ExchangeRequest& r, GaveUp& gaveUp) {
-  const auto idleLimit = std::chrono::milliseconds(r.idleTimeoutMs);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(r.totalTimeoutMs);
+// Drives the one transfer on `multi`, watching the cancel flag, the idle
+// clock and the deadline. Returns curl's result, or CURLE_ABORTED_BY_CALLBACK
+// when the exchange was given up (gaveUp says why).
+CURLcode Drive(CURLM* multi, CurlTransfer& t, const ExchangeRequest& r, GaveUp& gaveUp) {
   int running = 1;
   while (true) {
     if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
     if (running == 0) break;
-    if (r.cancel && r.cancel->load()) gaveUp = GaveUp::Cancelled;
-    const auto now = Clock::now();
-    if (t.requestUnderWay && r.idleTimeoutMs > 0 && now - t.lastActivity > idleLimit)
-      gaveUp = GaveUp::Idle;
-    if (r.totalTimeoutMs > 0 && now > deadline) gaveUp = GaveUp::Deadline;
+    if ((r.cancel && r.cancel->load()) || (r.stillWanted && !r.stillWanted()))
+      gaveUp = GaveUp::Cancelled;
+    else
+      gaveUp = t.Overdue(Clock::now());
     if (gaveUp != GaveUp::No) return CURLE_ABORTED_BY_CALLBACK;
     if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
   }
   int queued = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) return msg->data.result;
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.Easy()) return msg->data.result;
   }
   return CURLE_FAILED_INIT;
 }
@@ -379,27 +334,34 @@ RequestStatus FailureStatus(CURLcode code, GaveUp gaveUp, const Transfer& t, Rea
 
 }  // namespace
 
-ExchangeResult RunExchange(const ExchangeRequest& r) {
-  ExchangeResult result;
+CurlTransfer::CurlTransfer(CURL* easy, const ExchangeRequest& r)
+    : easy_(easy),
+      followRedirects_(r.followRedirects),
+      idleTimeoutMs_(r.idleTimeoutMs),
+      deadline_(Clock::now() + std::chrono::milliseconds(r.totalTimeoutMs)),
+      hasDeadline_(r.totalTimeoutMs > 0),
+      state_(result_, easy) {
+  state_.maxBodyBytes = std::min(r.maxBodyBytes, kMaxBodyBytes);
+  state_.guard.active = r.proxy.empty();
+  state_.guard.originCountsAsPublic = r.originCountsAsPublic;
+}
+
+CurlTransfer::~CurlTransfer() {
+  curl_easy_cleanup(easy_);
+  curl_slist_free_all(headers_);
+}
+
+std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, SetupStep& failedStep) {
   auto fail = [&](SetupStep step) {
-    result.outcome = NotRequested(RequestStatus::SetupFailed, step);
-    return std::move(result);
+    failedStep = step;
+    return nullptr;
   };
   if (!InitCurlOnce()) return fail(SetupStep::Library);
-
-  HeaderList headers;  // outlives the handle that points at it
-  Easy easy(curl_easy_init());
+  CURL* easy = curl_easy_init();
   if (!easy) return fail(SetupStep::Session);
-  Transfer t(result, easy.get());
-  t.guard.active = r.proxy.empty();
-  t.guard.originCountsAsPublic = r.originCountsAsPublic;
-  Setter s(easy.get());
-  if (!ApplySession(s, t, r)) return fail(SetupStep::Session);
-  // A session's multi handle keeps the connection for its next request; an
-  // own one closes it when it goes.
-  Multi own(r.session ? nullptr : curl_multi_init());
-  CURLM* multi = r.session ? static_cast<CURLM*>(r.session->Handle()) : own.get();
-  if (!multi) return fail(SetupStep::Connection);
+  std::unique_ptr<CurlTransfer> t(new CurlTransfer(easy, r));
+  Setter s(easy);
+  if (!ApplySession(s, t->state_, r)) return fail(SetupStep::Session);
   if (!ApplyRequest(s, r)) return fail(SetupStep::Request);
   s.Long(CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
   if (!s.StepOk()) return fail(SetupStep::Timeouts);
@@ -407,13 +369,21 @@ ExchangeResult RunExchange(const ExchangeRequest& r) {
   s.Long(CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
   s.Long(CURLOPT_MAXREDIRS, kMaxRedirects);
   if (!s.StepOk()) return fail(SetupStep::Redirects);
-  if (!ApplyHeaders(s, r, headers)) return fail(SetupStep::Headers);
-  if (curl_multi_add_handle(multi, easy.get()) != CURLM_OK) return fail(SetupStep::Connection);
+  if (!ApplyHeaders(s, r, t->headers_)) return fail(SetupStep::Headers);
+  return t;
+}
 
-  GaveUp gaveUp = GaveUp::No;
-  CURLcode code = Drive(multi, easy.get(), t, r, gaveUp);
-  curl_multi_remove_handle(multi, easy.get());
+GaveUp CurlTransfer::Overdue(Clock::time_point now) const {
+  if (state_.requestUnderWay && idleTimeoutMs_ > 0 &&
+      now - state_.lastActivity > std::chrono::milliseconds(idleTimeoutMs_))
+    return GaveUp::Idle;
+  if (hasDeadline_ && now > deadline_) return GaveUp::Deadline;
+  return GaveUp::No;
+}
 
+ExchangeResult CurlTransfer::Finish(CURLcode code, GaveUp gaveUp) {
+  ExchangeResult result = std::move(result_);
+  const Transfer& t = state_;
   RequestOutcome& outcome = result.outcome;
   if (t.guard.refused && t.headersComplete) {
     // The redirect into the local network is not made: the response that
@@ -422,7 +392,7 @@ ExchangeResult RunExchange(const ExchangeRequest& r) {
   } else if (code == CURLE_OK && t.headersComplete) {
     outcome.reached = Reached::Complete;
   } else if (t.headersComplete && !t.headerOverflow &&
-             !IsFollowedRedirect(result.headerBlock, r.followRedirects)) {
+             !IsFollowedRedirect(result.headerBlock, followRedirects_)) {
     outcome.reached = Reached::PartialBody;
   } else {
     outcome.reached = t.requestUnderWay ? Reached::NoResponse : Reached::NotConnected;
@@ -432,6 +402,25 @@ ExchangeResult RunExchange(const ExchangeRequest& r) {
   outcome.status = outcome.reached == Reached::Complete ? RequestStatus::Ok
                                                         : FailureStatus(code, gaveUp, t, outcome.reached);
   return result;
+}
+
+ExchangeResult RunExchange(const ExchangeRequest& r) {
+  ExchangeResult failure;
+  SetupStep failedStep = SetupStep::None;
+  std::unique_ptr<CurlTransfer> t = CurlTransfer::Create(r, failedStep);
+  if (t) {
+    // The connection closes with the exchange's own multi handle.
+    Multi multi(curl_multi_init());
+    if (multi && curl_multi_add_handle(multi.get(), t->Easy()) == CURLM_OK) {
+      GaveUp gaveUp = GaveUp::No;
+      CURLcode code = Drive(multi.get(), *t, r, gaveUp);
+      curl_multi_remove_handle(multi.get(), t->Easy());
+      return t->Finish(code, gaveUp);
+    }
+    failedStep = SetupStep::Connection;
+  }
+  failure.outcome = NotRequested(RequestStatus::SetupFailed, failedStep);
+  return failure;
 }
 
 }  // namespace yz::net

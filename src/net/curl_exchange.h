@@ -1,10 +1,12 @@
-// One HTTP/1.1 exchange over libcurl, shared by both page requests: exactly
+// One HTTP exchange over libcurl, shared by both page requests: exactly
 // the given header lines go out, the body comes back undecoded and capped,
 // and a stalled or trickling server or a raised cancel flag ends the exchange
 // promptly.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +15,6 @@
 #include "text/text.h"
 
 namespace yz::net {
-
-class Session;
 
 enum class Method { Get, Post, Head, Put };
 
@@ -39,9 +39,14 @@ struct ExchangeRequest {
   // answer cannot hold the caller forever; 0: no limit.
   long totalTimeoutMs = 0;
   const std::atomic<bool>* cancel = nullptr;
-  // Runs the exchange in this session, which keeps its connection open for
-  // the session's next request; null: the connection closes with the exchange.
-  Session* session = nullptr;
+  // Asked while the exchange runs; false gives it up like the cancel flag.
+  std::function<bool()> stillWanted;
+  // Longest body kept (never more than kMaxBodyBytes); past it the read stops.
+  std::size_t maxBodyBytes = SIZE_MAX;
+  // HTTP/1.1 unless this allows HTTP/2 where a server offers it over TLS.
+  bool allowHttp2 = false;
+  // Certificates to trust instead of the system's (tests); empty: the system's.
+  std::string caFile;
   // Tests only: judge a loopback origin as a public one, so that a redirect
   // from it into the local network is refused.
   bool originCountsAsPublic = false;

@@ -3,16 +3,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "net/request_outcome.h"
 #include "text/text.h"
 
 namespace yz {
-
-namespace net {
-class Session;  // net/session.h
-}
 
 // Optional arguments of FetchPage, named as the behaviour names them. Fields
 // marked out are written by the call; returnedCookies is appended to.
@@ -32,6 +29,9 @@ struct FetchPageOptions {
   Bytes bodyBytes;         // out
   // Not part of the behaviour: set to abandon the exchange early (shutdown).
   const std::atomic<bool>* cancel = nullptr;
+  // Not part of the behaviour: asked while the exchange runs; false abandons
+  // it (a list load superseded by a newer one).
+  std::function<bool()> stillWanted;
   // Out: how the request ended; statusText is made from it.
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.
@@ -49,9 +49,6 @@ struct FetchPageInetOptions {
   Bytes postBytes;  // in/out
   Text proxy;
   const std::atomic<bool>* cancel = nullptr;
-  // Not part of the behaviour: requests run one after another through the
-  // same session reuse its open connection (a poster runner's requests).
-  net::Session* session = nullptr;
   // Out: how the request ended.
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.

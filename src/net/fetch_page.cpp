@@ -66,6 +66,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   // bounds the exchange, however slowly the server trickles.
   r.totalTimeoutMs = 4 * timeoutMs;
   r.cancel = o.cancel;
+  r.stillWanted = o.stillWanted;
   r.originCountsAsPublic = o.originCountsAsPublic;
 
   net::ExchangeResult x = net::RunExchange(r);

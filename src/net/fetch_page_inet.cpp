@@ -4,6 +4,7 @@
 #include "net/curl_exchange.h"
 #include "net/fetch.h"
 #include "net/header_block.h"
+#include "net/inet_request.h"
 #include "net/request_address.h"
 
 namespace yz {
@@ -30,26 +31,34 @@ Bytes FetchPageInet(const Text& address) {
 }
 
 Bytes FetchPageInet(const Text& address, FetchPageInetOptions& o) {
-  net::InetAddress target = net::SplitInetAddress(address);
+  std::optional<net::ExchangeRequest> r = net::InetRequest(address, o);
+  if (!r) return {};
+  return net::InetResponse(net::RunExchange(*r), o);
+}
+
+namespace net {
+
+std::optional<ExchangeRequest> InetRequest(const Text& address, FetchPageInetOptions& o) {
+  InetAddress target = SplitInetAddress(address);
   if (target.url.empty()) {
-    o.outcome = net::NotRequested(target.otherScheme ? net::RequestStatus::RefusedScheme
-                                                     : net::RequestStatus::BadAddress);
-    return {};
+    o.outcome = NotRequested(target.otherScheme ? RequestStatus::RefusedScheme
+                                                : RequestStatus::BadAddress);
+    return std::nullopt;
   }
-  Text agent = net::InetUserAgent(o.extraHeaders);
-  o.extraHeaders = net::InetHeaderBlock(o.extraHeaders, address, o.sendCookies);
-  auto lines = net::InetHeaderLines(o.extraHeaders);
+  Text agent = InetUserAgent(o.extraHeaders);
+  o.extraHeaders = InetHeaderBlock(o.extraHeaders, address, o.sendCookies);
+  auto lines = InetHeaderLines(o.extraHeaders);
   if (!lines) {
-    o.outcome = net::NotRequested(net::RequestStatus::SetupFailed, net::SetupStep::Headers);
-    return {};
+    o.outcome = NotRequested(RequestStatus::SetupFailed, SetupStep::Headers);
+    return std::nullopt;
   }
 
-  net::ExchangeRequest r;
+  ExchangeRequest r;
   r.url = target.url;
   r.method = MethodOf(o.method);
-  if (r.method != net::Method::Get && o.postBytes.empty()) o.postBytes = o.postData;
+  if (r.method != Method::Get && o.postBytes.empty()) o.postBytes = o.postData;
   // HEAD asks for no body in return and sends none either.
-  if (r.method == net::Method::Post) r.body = o.postBytes;
+  if (r.method == Method::Post) r.body = o.postBytes;
   r.headerLines = std::move(*lines);
   r.userAgent = agent;
   r.proxy = o.proxy;
@@ -58,15 +67,16 @@ Bytes FetchPageInet(const Text& address, FetchPageInetOptions& o) {
   r.idleTimeoutMs = kTimeoutMs;
   r.totalTimeoutMs = kTotalTimeoutMs;
   r.cancel = o.cancel;
-  r.session = o.session;
-
   r.originCountsAsPublic = o.originCountsAsPublic;
+  return r;
+}
 
-  net::ExchangeResult x = net::RunExchange(r);
+Bytes InetResponse(ExchangeResult&& x, FetchPageInetOptions& o) {
   o.outcome = x.outcome;
-  o.returnedHeaders = x.outcome.Answered() ? net::NormaliseCookieNames(x.headerBlock) : Text{};
-  o.returnedCookies = net::CookiesOf(o.returnedHeaders);
+  o.returnedHeaders = x.outcome.Answered() ? NormaliseCookieNames(x.headerBlock) : Text{};
+  o.returnedCookies = CookiesOf(o.returnedHeaders);
   return std::move(x.body);
 }
 
+}  // namespace net
 }  // namespace yz

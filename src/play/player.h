@@ -19,6 +19,9 @@ class Player {
   // Loads `address` (http or https only; anything else leaves the view blank).
   virtual void Navigate(const QString& address) = 0;
   virtual void SetCaption(const QString& caption) = 0;
+  // Into or out of full screen; leaving it also takes the page out of a full
+  // screen of its own.
+  virtual void SetFullScreen(bool on) = 0;
 };
 
 // The plugin's root object.

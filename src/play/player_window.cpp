@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -57,11 +58,20 @@ PlayerWindow::PlayerWindow(bool alwaysOnTop, QWidget* parent) : QWidget(parent) 
   connect(view_->page(), &QWebEnginePage::fullScreenRequested, this,
           [this](QWebEngineFullScreenRequest request) {
             request.accept();
+            pageFullScreen_ = request.toggleOn();
             if (request.toggleOn())
               showFullScreen();
             else
               showNormal();
           });
+
+  // The full-screen keys work where the user watches too. Esc belongs to the
+  // page except in full screen.
+  auto* fullScreenKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
+  connect(fullScreenKey, &QShortcut::activated, this, [this] { SetFullScreen(!isFullScreen()); });
+  leaveFullScreenKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  leaveFullScreenKey_->setEnabled(false);
+  connect(leaveFullScreenKey_, &QShortcut::activated, this, [this] { SetFullScreen(false); });
 
   guard_ = new RightButtonGuard(this);
   // The inner input widget appears with the first document and is replaced
@@ -103,6 +113,17 @@ void PlayerWindow::Navigate(const QString& address) {
 
 void PlayerWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+void PlayerWindow::SetFullScreen(bool on) {
+  if (on == isFullScreen()) return;
+  if (on) {
+    showFullScreen();
+    return;
+  }
+  // A page in its own full screen answers with a request to leave it.
+  if (pageFullScreen_) view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+  showNormal();
+}
+
 // ---- size ------------------------------------------------------------------
 
 QRect PlayerWindow::BrowserGeometry(QSize outerSize) {
@@ -130,6 +151,11 @@ void PlayerWindow::resizeEvent(QResizeEvent* event) {
 void PlayerWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   OnPlayerResized();
+}
+
+void PlayerWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) leaveFullScreenKey_->setEnabled(isFullScreen());
 }
 
 void PlayerWindow::showEvent(QShowEvent* event) {

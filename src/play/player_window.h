@@ -12,6 +12,7 @@
 #include "play/player.h"
 
 class QMessageBox;
+class QShortcut;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -31,6 +32,9 @@ class PlayerWindow : public QWidget, public Player {
   void Navigate(const QString& address) override;
   void SetCaption(const QString& caption) override;
   QWidget* Window() override { return this; }
+  // Full screen, whether the page asked for it or the F11 key; leaving it
+  // also takes the page out of its own full screen.
+  void SetFullScreen(bool on) override;
 
   // Whether the player loads this address at all.
   static bool IsPlayableAddress(const QUrl& url);
@@ -53,6 +57,7 @@ class PlayerWindow : public QWidget, public Player {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnPlayerCreated(bool alwaysOnTop);
@@ -69,6 +74,8 @@ class PlayerWindow : public QWidget, public Player {
   QPointer<QMessageBox> notice_;
   int hooksInstalled_ = 0;
   int refusedWindows_ = 0;
+  QShortcut* leaveFullScreenKey_ = nullptr;
+  bool pageFullScreen_ = false;  // the page asked for full screen and has not left it
 };
 
 }  // namespace yz

@@ -79,7 +79,8 @@ template <class Entry>
 void LoadCatalogue(const Context& ctx, const char* path) {
   ControlModel& ui = *ctx.ui;
   ListLoad load = ui.BeginLoad(Entry::kList);
-  for (const Entry& entry : ParseCataloguePage<Entry>(FetchPageFor(ctx, PortalPageAddress(ctx.addresses, path)))) {
+  const Text page = FetchListPageFor(ctx, PortalPageAddress(ctx.addresses, path), load);
+  for (const Entry& entry : ParseCataloguePage<Entry>(page)) {
     if (ui.Append(load, entry) < 0) return;
   }
 }

@@ -8,6 +8,7 @@
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
+#include "portal/poster_request.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -85,7 +86,7 @@ std::optional<DetailProfile> ProfileForCategory(const Text& category) {
 }
 
 void ShowPoster(const Context& ctx, const Text& address) {
-  ctx.ui->SetPicture(names::Poster, FetchPageInetFor(ctx, address));
+  ctx.ui->SetPicture(names::Poster, FetchPosterFor(ctx, address));
 }
 
 // Fills both labels from the page; without a block or a match the labels

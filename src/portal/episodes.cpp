@@ -107,7 +107,7 @@ void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeReque
     Text address = EpisodePageAddress(ctx.addresses.portalBase, *code,
                                       SeriesId(request.detailAddress), request.source);
     for (const Episode& episode :
-         ParseEpisodePage(FetchPageFor(ctx, address), request.title, request.source)) {
+         ParseEpisodePage(FetchListPageFor(ctx, address, load), request.title, request.source)) {
       if (ui.Append(load, episode) < 0) break;
     }
   }

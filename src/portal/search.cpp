@@ -1,6 +1,6 @@
 // Title search: the first worker lists series and variety shows, the second
 // movies, both from one search page, into the results list. Rows appear with their
-// texts as soon as the page is parsed; posters follow through a PosterPool.
+// texts as soon as the page is parsed; posters follow, all requested at once (RowPosters).
 // A new search supersedes the rows and posters of the one before.
 #include <memory>
 #include <string>
@@ -8,7 +8,7 @@
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
-#include "portal/poster_pool.h"
+#include "portal/row_posters.h"
 #include "text/regex_matcher.h"
 
 namespace yz {
@@ -23,7 +23,7 @@ struct SearchRun {
   RegexSubject page;  // converted once for both patterns
   net::RequestOutcome outcome;
   ListLoad load;
-  std::shared_ptr<PosterPool> posters;
+  std::shared_ptr<RowPosters> posters;
 };
 
 // Groups: 1 detail address, 2 title, 3 category, 4 poster, 5 play type,
@@ -80,9 +80,9 @@ void AddResultRows(const Context& ctx, const SearchRun& run, ResultKind kind) {
   }
 }
 
-std::shared_ptr<PosterPool> PostersHidingLoadingPicture(const Context& ctx, const ListLoad& load) {
+std::shared_ptr<RowPosters> PostersHidingLoadingPicture(const Context& ctx, const ListLoad& load) {
   auto ui = ctx.ui;
-  return PosterPool::Create(ctx, load, [ui, load] {
+  return RowPosters::Create(ctx, load, [ui, load] {
     if (ui->IsCurrent(load)) ui->SetVisible(names::SearchLoading, false);
   });
 }
@@ -143,7 +143,8 @@ void SearchShowsWorker(const Context& ctx) {
   ui.DeleteAllRows(names::SourceList);
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
 
-  run.page = RegexSubject(FetchPageFor(ctx, SearchAddress(ctx, run.typed), run.outcome));
+  run.page = RegexSubject(
+      FetchListPageFor(ctx, SearchAddress(ctx, run.typed), run.load, run.outcome));
   AddResultRows(ctx, run, ResultKind::Shows);
 
   // The movies follow at once, from the same page, while posters still load.

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabBar>
 
 #include <set>
@@ -24,9 +25,13 @@ const std::vector<std::string> kTickable = {"搜索窗口置顶", "播放窗口�
                                             "模式二(网址播放)", "默认", "线路1", "线路2", "线路3"};
 const std::vector<std::string> kLinks = {names::InfoLink, names::EpisodesLink, names::RecommendedLink};
 
+// The captions of the menu's items, without their access keys "(&X)".
 QStringList TopMenuTexts(QMenu* menu) {
+  static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)$"));
   QStringList texts;
-  for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (QAction* a : menu->actions()) {
+    texts << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(accessKey));
+  }
   return texts;
 }
 

@@ -18,6 +18,7 @@
 #include "app/picture_decoder.h"
 #include "app/window_handlers.h"
 #include "controls/names.h"
+#include "controls/page_requests.h"
 #include "core/shell.h"
 
 namespace yz::testing {
@@ -64,6 +65,7 @@ class WindowTest : public ::testing::Test {
     ctx_.ui = std::make_shared<ControlModel>();
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
+    ctx_.transfers = MakeTransfers(ctx_.workers);
     // Nothing here may leave the machine.
     ctx_.addresses.portalBase = ctx_.addresses.searchHost = "http://127.0.0.1:9";
     ctx_.addresses.notice = "http://127.0.0.1:9/notice.html";

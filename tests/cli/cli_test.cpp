@@ -1,99 +1,25 @@
 // yingzhou-cli as a user runs it: a real process against fixture pages on
 // loopback, checked by its stdout, stderr and exit status.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
-#include "sample_portal.h"
-
-extern char** environ;
+#include "cli_runner.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the CLI with `args`, reading both pipes until it ends.
-Outcome RunCli(const std::vector<std::string>& args) {
-  Outcome o;
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return o;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-
-  std::vector<std::string> all = {YINGZHOU_CLI};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, YINGZHOU_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&o.out, &o.err};
-  int open = 2;
-  while (spawned == 0 && open > 0 && poll(fds, 2, 20000) > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  close(outPipe[0]);
-  close(errPipe[0]);
-  int wstatus = 0;
-  if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-    o.status = WEXITSTATUS(wstatus);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    portal_ = std::make_unique<yz::SamplePortal>(yz::SamplePortal::Options{CLI_FIXTURES, 0});
-    ASSERT_GT(portal_->Start(0), 0);
-    base_ = portal_->Base();
-  }
-  // The command with the three addresses pointed at the fixture portal.
-  Outcome Run(std::vector<std::string> command, const std::string& notice = "/notice.html") {
-    std::vector<std::string> args = {"--portal", base_, "--search-host", base_, "--notice",
-                                      base_ + notice};
-    args.insert(args.end(), command.begin(), command.end());
-    return RunCli(args);
-  }
-
-  std::unique_ptr<yz::SamplePortal> portal_;
-  std::string base_;
-};
+using yz::clitest::CliTest;
+using yz::clitest::Lines;
+using yz::clitest::Outcome;
+using yz::clitest::RunCli;
 
 TEST_F(CliTest, CataloguePrintsThirtyRowsWithEveryColumn) {
   struct Case {
@@ -136,9 +62,40 @@ TEST_F(CliTest, SearchPrintsSeriesThenMoviesWithEscapedLineBreaks) {
                     "/m/xh.html\t1\t血海"}));
 
   o = Run({"search", "nothing"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "message: 抱歉，没有找到《nothing》换个名字试试吧！\n");
+}
+
+// The terminal shows no pictures, so posters that trickle in for minutes do
+// not hold its output.
+TEST_F(CliTest, SearchDoesNotWaitForPosters) {
+  yz::SamplePortal portal(yz::SamplePortal::Options{CLI_FIXTURES, 0});
+  std::atomic<bool> released{false};
+  std::atomic<int> posterRequests{0};
+  portal.Server().Get(R"(/trickle/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    ++posterRequests;
+    res.set_chunked_content_provider("image/jpeg", [&](std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (released) {
+        sink.done();
+        return true;
+      }
+      return sink.write("x", 1);
+    });
+  });
+  ASSERT_GT(portal.Start(0), 0);
+  const std::string base = portal.Base();
+
+  auto start = std::chrono::steady_clock::now();
+  Outcome o = RunCli({"--portal", base, "--search-host", base, "search", "trickle"});
+  auto took = std::chrono::steady_clock::now() - start;
+  released = true;
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(Lines(o.out).size(), 12u);
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(posterRequests, 0);
 }
 
 TEST_F(CliTest, DetailsPrintTheTwoLabels) {
@@ -146,7 +103,7 @@ TEST_F(CliTest, DetailsPrintTheTwoLabels) {
   EXPECT_EQ(Run({"details", "tv", "/tv/qs.html"}).out, cast);
   EXPECT_EQ(Run({"details", "search", base_ + "/tv/qs.html", "2"}).out, cast);
   Outcome o = Run({"details", "movies", "/tv/none.html"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "\n\n");
 }
 
@@ -156,7 +113,7 @@ TEST_F(CliTest, SeriesSitesAndEpisodes) {
   EXPECT_EQ(Run({"sites", "search", base_ + "/tv/qs.html", "2"}).out, "\t芒果\n\tPPTV\n");
 
   o = Run({"sites", "tv", "/tv/none.html"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "message: 暂不支持该视频！\n");
 
@@ -166,7 +123,7 @@ TEST_F(CliTest, SeriesSitesAndEpisodes) {
   EXPECT_EQ(Run({"episodes", "search2", "芒果", base_ + "/tv/qs.html", "青山"}).out, trimmed);
 
   o = Run({"episodes", "search2", "PPTV", base_ + "/tv/qs.html", "青山"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "message: 暂不支持该视频源！\n");
 }
@@ -214,7 +171,7 @@ TEST_F(CliTest, CheckUpdateComparesTheNoticeWithTheOwnVersion) {
   EXPECT_EQ(Run({"check-update"}, "/notice-unmarked.html").out, "failed\n");
   // Nothing listens on port 1 of the loopback address.
   Outcome o = RunCli({"--notice", "http://127.0.0.1:1/notice.html", "check-update"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "failed\n");
 }
 
@@ -230,6 +187,12 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintNothing) {
       {"play", "线路9", "http://v.example/a.html"},
       {"--portal"},
       {"--portal", "ftp://127.0.0.1", "catalogue", "tv"},
+      {"--portal=", "catalogue", "tv"},
+      {"--bogus", "catalogue", "tv"},
+      {"-x", "catalogue", "tv"},
+      {"--json=yes", "catalogue", "tv"},
+      {"--", "--json", "catalogue", "tv"},
+      {"check-portal", "a", "b"},
   };
   for (const std::vector<std::string>& args : cases) {
     Outcome o = RunCli(args);
@@ -248,7 +211,8 @@ TEST_F(CliTest, HelpDocumentsOptionsCommandsAndOutput) {
                            "search TITLE", "details search DETAIL_ADDRESS CATEGORY",
                            "sites tv DETAIL_PATH", "episodes search4 SITE_NAME DETAIL TITLE",
                            "sources movies DETAIL_PATH TITLE", "issues search DETAIL_ADDRESS",
-                           "play LINE PAGE_ADDRESS", "check-update", "message: TEXT", "\\t"})
+                           "play LINE PAGE_ADDRESS", "check-update", "check-portal [TITLE]", "--json", "--version",
+                           "--name=VALUE", "message: TEXT", "\\t", "0  ", "1  ", "2  usage", "3  ", "4  "})
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
 

@@ -9,6 +9,7 @@
 #include "controls/rows.h"
 #include "hostile_server.h"
 #include "net/fetch.h"
+#include "controls/page_requests.h"
 #include "portal/readers.h"
 #include "sample_portal.h"
 
@@ -32,6 +33,7 @@ class Concurrency : public ::testing::Test {
     ctx.ui = std::make_shared<ControlModel>();
     ctx.effects = std::make_shared<RecordingEffects>();
     ctx.workers = std::make_shared<Workers>();
+    ctx.transfers = MakeTransfers(ctx.workers);
     ctx.addresses.portalBase = base;
     ctx.addresses.searchHost = base;
     return ctx;
@@ -39,6 +41,7 @@ class Concurrency : public ::testing::Test {
 
   void TearDown() override {
     if (ctx_.workers) ctx_.workers->Shutdown();
+    ctx_.transfers.reset();  // closes kept connections: the server stops at once
     portal_.reset();
   }
 

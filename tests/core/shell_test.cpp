@@ -1,4 +1,5 @@
 // The window's handlers over the control layer, without Qt.
+#include "controls/page_requests.h"
 #include "core/shell.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ class ShellTest : public ::testing::Test {
     ctx_.ui = std::make_shared<ControlModel>();
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
+    ctx_.transfers = MakeTransfers(ctx_.workers);
     portal_ = std::make_unique<SamplePortal>(SamplePortal::Options{"/nonexistent", 0});
     portal_->Server().Get("/notice.html", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(Utf8ToText("最新版本为" + noticeVersion_ + "（软件成品）下载地址为：" +
@@ -43,6 +45,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     ctx_.workers->Shutdown();
+    ctx_.transfers.reset();  // closes kept connections: the server stops at once
     portal_.reset();
   }
 

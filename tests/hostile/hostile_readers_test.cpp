@@ -12,6 +12,7 @@
 
 #include "controls/rows.h"
 #include "hostile_server.h"
+#include "controls/page_requests.h"
 #include "portal/readers.h"
 
 namespace yz::testing {
@@ -72,11 +73,13 @@ class HostileReaders : public ::testing::Test {
     effects_ = std::make_shared<RecordingEffects>();
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
+    ctx_.transfers = MakeTransfers(ctx_.workers);
     ctx_.addresses.portalBase = server_->Base();
     ctx_.addresses.searchHost = server_->Base();
   }
   void TearDown() override {
     ctx_.workers->Shutdown();
+    ctx_.transfers.reset();  // closes kept connections: the server stops at once
     server_.reset();
   }
 

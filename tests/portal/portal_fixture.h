@@ -9,6 +9,7 @@
 
 #include "controls/context.h"
 #include "controls/rows.h"
+#include "controls/page_requests.h"
 #include "sample_portal.h"
 
 namespace yz::testing {
@@ -37,13 +38,19 @@ class PortalFixture : public ::testing::Test {
     ctx_.ui = std::make_shared<ControlModel>();
     ctx_.effects = effects_;
     ctx_.workers = std::make_shared<Workers>();
+    ctx_.transfers = MakeTransfers(ctx_.workers);
     StartPortal();
   }
 
   void TearDown() override {
     ctx_.workers->Shutdown();
+    DropConnections();
     portal_.reset();
   }
+
+  // Closes the connections the shared transfers keep, so that a server can
+  // stop without waiting for them to time out.
+  void DropConnections() { ctx_.transfers = MakeTransfers(ctx_.workers); }
 
   void Settle() { ctx_.workers->WaitIdle(); }
   ControlModel& ui() { return *ctx_.ui; }

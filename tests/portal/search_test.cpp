@@ -16,6 +16,7 @@
 #include "controls/names.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
+#include "wide_server.h"
 
 namespace yz::testing {
 namespace {
@@ -39,13 +40,13 @@ class TestServer {
     if (thread_.joinable()) thread_.join();
   }
   std::string Start() {
-    int port = server.bind_to_any_port("127.0.0.1");
+    int port = server.Bind("127.0.0.1", 0);
     thread_ = std::thread([this] { server.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server.is_running(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return "http://127.0.0.1:" + std::to_string(port);
   }
-  httplib::Server server;
+  WideServer server;
 
  private:
   std::thread thread_;
@@ -191,14 +192,16 @@ TEST_F(SearchTest, SearchTextIsPercentEncoded) {
   EXPECT_EQ(effects_->Messages()[0].text, "抱歉，没有找到《a b&c#d+中》换个名字试试吧！"_gbk);
 }
 
-// Rows come with their texts before any poster; posters load a few at a time;
-// a new search drops the old one's remaining posters and keeps its own rows.
+// Rows come with their texts before any poster; every poster is requested at
+// once; a new search stops the old one's transfers at once and keeps its own
+// rows.
 TEST_F(SearchTest, NewSearchSupersedesOneWhosePostersStillLoad) {
   constexpr int kCount = 8;
-  TestServer server;
   std::mutex mutex;
   std::map<std::string, int> inFlight, maxInFlight, requests;
+  std::atomic<bool> released{false};
   std::string base;
+  TestServer server;  // stops before what its handlers use goes
   server.server.Get("/index.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::string page, kw = req.get_param_value("kw");
     for (int i = 0; i < kCount; ++i) page += MovieResult(base, kw + std::to_string(i));
@@ -211,7 +214,11 @@ TEST_F(SearchTest, NewSearchSupersedesOneWhosePostersStillLoad) {
       ++requests[search];
       maxInFlight[search] = std::max(maxInFlight[search], ++inFlight[search]);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The first search's posters take far longer than the test may.
+    auto until = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds(search == "A" ? 10000 : 200);
+    while (std::chrono::steady_clock::now() < until && !released)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     {
       std::lock_guard lock(mutex);
       --inFlight[search];
@@ -229,9 +236,13 @@ TEST_F(SearchTest, NewSearchSupersedesOneWhosePostersStillLoad) {
   EXPECT_EQ(ui().RowPicture(names::ResultsList, 0), "") << "texts come before posters";
   EXPECT_TRUE(ui().IsVisible(names::SearchLoading));
 
+  auto start = std::chrono::steady_clock::now();
   ui().SetText(names::SearchBox, "B");
   StartTitleSearch(ctx_);
   Settle();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
+      << "the old search's transfers stop at once";
+  released = true;
 
   std::vector<Row> rows = ui().Rows(names::ResultsList);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kCount));
@@ -244,10 +255,57 @@ TEST_F(SearchTest, NewSearchSupersedesOneWhosePostersStillLoad) {
   EXPECT_TRUE(effects_->Messages().empty());
 
   std::lock_guard lock(mutex);
-  EXPECT_LT(requests["A"], kCount) << "the old search's queued posters are dropped";
   EXPECT_EQ(requests["B"], kCount);
-  EXPECT_LE(maxInFlight["B"], 6);
-  EXPECT_GE(maxInFlight["B"], 2) << "posters load concurrently";
+  EXPECT_EQ(maxInFlight["B"], kCount) << "every poster is in flight at once";
+  DropConnections();
+}
+
+// A search whose page is still coming stops downloading it once a newer
+// search supersedes it.
+TEST_F(SearchTest, NewSearchStopsTheOldPageTransfer) {
+  std::atomic<bool> released{false};
+  std::atomic<int> pageBytesSentA{0};
+  std::string base;
+  TestServer server;  // stops before what its handlers use goes
+  server.server.Get("/index.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string kw = req.get_param_value("kw");
+    if (kw == "B") {
+      res.set_content(MovieResult(base, "B0"), "text/html");
+      return;
+    }
+    // The first search's page trickles for far longer than the test may.
+    res.set_chunked_content_provider("text/html", [&](std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (released) {
+        sink.done();
+        return true;
+      }
+      pageBytesSentA += 6;
+      return sink.write("<br/>\n", 6);
+    });
+  });
+  base = server.Start();
+  ctx_.addresses.searchHost = base;
+
+  ui().SetText(names::SearchBox, "A");
+  StartTitleSearch(ctx_);
+  while (pageBytesSentA < 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  auto start = std::chrono::steady_clock::now();
+  ui().SetText(names::SearchBox, "B");
+  StartTitleSearch(ctx_);
+  Settle();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
+      << "the old page's transfer stops at once";
+  int sentWhenSettled = pageBytesSentA;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LE(pageBytesSentA - sentWhenSettled, 12) << "nobody reads the old page any more";
+  released = true;
+
+  ASSERT_EQ(ui().RowCount(names::ResultsList), 1);
+  EXPECT_EQ(ui().At<SearchResult>(0).title, "B0");
+  EXPECT_TRUE(effects_->Messages().empty());
+  DropConnections();
 }
 
 // The edit box's start text finds results of every kind on the demo portal.

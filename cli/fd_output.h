@@ -1,0 +1,44 @@
+// Standard output as a stream that remembers why a write failed, so the
+// program can tell a full disk (an error to report) from a reader that went
+// away (a closed pipe, which ends the output quietly).
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <streambuf>
+
+namespace yz::cli {
+
+class FdOutputBuffer : public std::streambuf {
+ public:
+  explicit FdOutputBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  ~FdOutputBuffer() override { Flush(); }
+  FdOutputBuffer(const FdOutputBuffer&) = delete;
+  FdOutputBuffer& operator=(const FdOutputBuffer&) = delete;
+
+  // Writes what is buffered; false once any write has failed.
+  bool Flush();
+  // The errno of the first failed write, 0 while every write succeeded.
+  int Error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override { return Flush() ? 0 : -1; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  std::array<char, 1 << 16> buffer_;
+};
+
+class FdOutput : public std::ostream {
+ public:
+  explicit FdOutput(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+  bool Finish() { return buffer_.Flush(); }
+  int Error() const { return buffer_.Error(); }
+
+ private:
+  FdOutputBuffer buffer_;
+};
+
+}  // namespace yz::cli

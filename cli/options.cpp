@@ -1,0 +1,83 @@
+#include "options.h"
+
+#include <algorithm>
+
+namespace yz::cli {
+
+const std::vector<OptionInfo>& Options() {
+  static const std::vector<OptionInfo> options = {
+      {"--portal", "BASE", "the portal (scheme + host [+ port], no trailing slash)"},
+      {"--search-host", "BASE", "the portal's search host"},
+      {"--notice", "URL", "the update notice page"},
+      {"--lines", "BASE", "the host of all four play lines (a local demo)"},
+      {"--json", nullptr, "JSON Lines instead of TAB-separated text"},
+      {"--version", nullptr, "the program's version"},
+      {"--help", nullptr, "this text (also -h)"},
+  };
+  return options;
+}
+
+namespace {
+
+const OptionInfo* FindOption(const std::string& name) {
+  const auto& options = Options();
+  auto it = std::find_if(options.begin(), options.end(),
+                         [&](const OptionInfo& o) { return name == o.name; });
+  return it == options.end() ? nullptr : &*it;
+}
+
+void SetFlag(const std::string& name, CommandLine& line) {
+  if (name == "--json") line.json = true;
+  if (name == "--version") line.version = true;
+  if (name == "--help") line.help = true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      line.words.insert(line.words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        args.end());
+      return true;
+    }
+    if (a == "-h") {
+      line.help = true;
+      continue;
+    }
+    // A lone "-" and anything not starting with '-' is a word of the command.
+    if (a.size() < 2 || a[0] != '-') {
+      line.words.push_back(a);
+      continue;
+    }
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
+    const OptionInfo* option = a.rfind("--", 0) == 0 ? FindOption(name) : nullptr;
+    if (!option) {
+      error = "unknown option '" + name + "'";
+      return false;
+    }
+    if (!option->value) {
+      if (equals != std::string::npos) {
+        error = name + " takes no value";
+        return false;
+      }
+      SetFlag(name, line);
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = a.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = name + " needs " + option->value;
+      return false;
+    }
+    line.addressOptions.emplace_back(name, value);
+  }
+  return true;
+}
+
+}  // namespace yz::cli

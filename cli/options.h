@@ -1,0 +1,35 @@
+// The command line of yingzhou-cli: options anywhere before "--", as
+// "--name value" or "--name=value", and the words of the command.
+//
+// A small parser of our own rather than getopt_long: glibc's getopt keeps its
+// position in globals, prints its own messages, and would take a search title
+// such as "-x" for an option without telling which words it moved.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace yz::cli {
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool json = false;
+  // Address options in the order given, as ("--portal", value).
+  std::vector<std::pair<std::string, std::string>> addressOptions;
+  std::vector<std::string> words;  // the command and its arguments
+};
+
+// Returns false with `error` set for an unknown option or a missing value.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
+
+// The options, for the help text and the completions' tests.
+struct OptionInfo {
+  const char* name;   // "--portal"
+  const char* value;  // "BASE", or nullptr for a flag
+  const char* help;
+};
+const std::vector<OptionInfo>& Options();
+
+}  // namespace yz::cli

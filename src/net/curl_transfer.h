@@ -1,0 +1,99 @@
+// One exchange set up on its own libcurl easy handle, to be driven by a multi
+// handle: RunExchange drives one alone, MultiExchange drives many at once.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/curl_exchange.h"
+#include "net/local_network.h"
+
+namespace yz::net {
+
+// Why an exchange was given up before the library ended it.
+enum class GaveUp { No, Cancelled, Idle, Deadline };
+
+// Keeps redirects from a public origin out of the local network. The
+// origin is the peer of the first request; every later connection (a
+// redirect's) is judged against it before it is opened, and every later
+// request before it is sent, which also covers a reused connection.
+struct RedirectGuard {
+  bool active = true;  // off behind a proxy: the proxy makes the connections
+  bool originCountsAsPublic = false;
+  std::optional<std::string> originIp;
+  bool refused = false;
+
+  bool Allows(const std::string& targetIp) {
+    if (!active) return true;
+    if (!originIp) {
+      originIp = originCountsAsPublic ? std::string("192.0.2.1") : targetIp;
+      return true;
+    }
+    if (MayFollowRedirect(*originIp, targetIp)) return true;
+    refused = true;
+    return false;
+  }
+};
+
+// What the callbacks see of one exchange.
+struct TransferState {
+  using Clock = std::chrono::steady_clock;
+  TransferState(ExchangeResult& r, CURL* e) : result(r), easy(e) {}
+  ExchangeResult& result;
+  CURL* easy = nullptr;
+  std::size_t maxBodyBytes = 0;
+  Clock::time_point lastActivity = Clock::now();
+  bool requestUnderWay = false;  // a connection stands and the request is going out
+  bool inHeaders = false;        // a status line came, its block is not finished
+  bool headersComplete = false;  // the latest response's block is finished
+  bool headerOverflow = false;
+  bool bodyCapped = false;       // the body reached its cap and was cut there
+  curl_off_t uploaded = 0;
+  RedirectGuard guard;
+
+  void Touch() { lastActivity = Clock::now(); }
+};
+
+class CurlTransfer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // The handle set up for `request`; null when a step fails, which is then
+  // named in `failedStep`.
+  static std::unique_ptr<CurlTransfer> Create(const ExchangeRequest& request,
+                                              SetupStep& failedStep);
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  CURL* Easy() const { return easy_; }
+  // Why the exchange should be given up now: the server stayed silent too
+  // long or the deadline passed; GaveUp::No otherwise.
+  GaveUp Overdue(Clock::time_point now) const;
+  // What the exchange reached once curl ended it with `code`
+  // (CURLE_ABORTED_BY_CALLBACK when it was given up, for `gaveUp`).
+  ExchangeResult Finish(CURLcode code, GaveUp gaveUp);
+
+ private:
+  CurlTransfer(CURL* easy, const ExchangeRequest& request);
+
+  CURL* easy_;
+  curl_slist* headers_ = nullptr;  // outlives the handle that points at it
+  const bool followRedirects_;
+  const long idleTimeoutMs_;
+  const Clock::time_point deadline_;
+  const bool hasDeadline_;
+  ExchangeResult result_;
+  TransferState state_;
+};
+
+// One curl_global_init for the program; false when the library cannot be
+// initialised.
+bool InitCurlOnce();
+
+}  // namespace yz::net

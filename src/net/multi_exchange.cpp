@@ -1,0 +1,199 @@
+#include "net/multi_exchange.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "net/curl_transfer.h"
+
+namespace yz::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest wait for network activity before the driver looks again at what is
+// still wanted, the idle clocks and the stop flag.
+constexpr int kPollMs = 20;
+// How often queued exchanges are asked whether they are still wanted.
+constexpr auto kQueueScan = std::chrono::milliseconds(20);
+
+ExchangeResult GivenUp() {
+  ExchangeResult r;
+  r.outcome.status = RequestStatus::Cancelled;
+  r.outcome.reached = Reached::Nothing;
+  return r;
+}
+
+void RunDone(const MultiExchange::Done& done, ExchangeResult result) {
+  try {
+    done(std::move(result));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "yingzhou: a request's completion failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "yingzhou: a request's completion failed\n");
+  }
+}
+
+}  // namespace
+
+struct MultiExchange::Job {
+  ExchangeRequest request;
+  Wanted wanted;
+  Done done;
+};
+
+struct MultiExchange::Running {
+  std::unique_ptr<Job> job;
+  std::unique_ptr<CurlTransfer> transfer;
+};
+
+std::shared_ptr<MultiExchange> MultiExchange::Create(Starter start, const std::atomic<bool>* stop,
+                                                     Settings settings) {
+  if (!InitCurlOnce()) return nullptr;
+  CURLM* multi = curl_multi_init();
+  if (!multi) return nullptr;
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, settings.hostConnections);
+  curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+  // Keep the connections of a whole burst for the next one.
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kUnderWay));
+  return std::shared_ptr<MultiExchange>(
+      new MultiExchange(std::move(start), stop, std::move(settings), multi));
+}
+
+MultiExchange::MultiExchange(Starter start, const std::atomic<bool>* stop, Settings settings,
+                             void* multi)
+    : start_(std::move(start)), stop_(stop), settings_(std::move(settings)), multi_(multi) {}
+
+MultiExchange::~MultiExchange() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
+
+void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
+  if (request.caFile.empty()) request.caFile = settings_.caFile;
+  bool startDriver = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!Stopping()) {
+      queue_.push_back(std::make_unique<Job>(Job{std::move(request), std::move(wanted), done}));
+      startDriver = !std::exchange(driving_, true);
+      if (!startDriver) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+      done = nullptr;
+    }
+  }
+  if (done) {
+    RunDone(done, GivenUp());
+    return;
+  }
+  if (startDriver && !start_([self = shared_from_this()] { self->Drive(); })) DropQueue();
+}
+
+void MultiExchange::DropQueue() {
+  std::deque<std::unique_ptr<Job>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(queue_);
+    driving_ = false;
+  }
+  for (auto& job : dropped) RunDone(job->done, GivenUp());
+}
+
+void MultiExchange::Drive() {
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  std::vector<std::unique_ptr<Running>> running;
+  std::vector<std::pair<Done, ExchangeResult>> finished;
+  auto lastScan = Clock::now() - kQueueScan;
+
+  auto finish = [&](std::size_t i, ExchangeResult result) {
+    curl_multi_remove_handle(multi, running[i]->transfer->Easy());
+    finished.emplace_back(std::move(running[i]->job->done), std::move(result));
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+
+  for (;;) {
+    const bool stopping = Stopping();
+    const auto now = Clock::now();
+
+    // Give up what is no longer wanted or has waited too long.
+    for (std::size_t i = running.size(); i-- > 0;) {
+      Running& r = *running[i];
+      if (stopping || !r.job->wanted()) {
+        finish(i, GivenUp());
+      } else if (GaveUp why = r.transfer->Overdue(now); why != GaveUp::No) {
+        finish(i, r.transfer->Finish(CURLE_ABORTED_BY_CALLBACK, why));
+      }
+    }
+
+    // Take queued exchanges while there is room, dropping the unwanted.
+    std::vector<std::unique_ptr<Job>> taken;
+    bool idle = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping || now - lastScan >= kQueueScan) {
+        lastScan = now;
+        for (auto it = queue_.begin(); it != queue_.end();) {
+          if (stopping || !(*it)->wanted()) {
+            finished.emplace_back(std::move((*it)->done), GivenUp());
+            it = queue_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+      while (running.size() + taken.size() < kUnderWay && !queue_.empty()) {
+        taken.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+      idle = running.empty() && taken.empty();
+      if (idle) driving_ = false;  // from here on another driver may own the handle
+    }
+
+    for (auto& job : taken) {
+      SetupStep failedStep = SetupStep::None;
+      auto transfer = CurlTransfer::Create(job->request, failedStep);
+      if (transfer && curl_multi_add_handle(multi, transfer->Easy()) != CURLM_OK) {
+        failedStep = SetupStep::Connection;
+        transfer.reset();
+      }
+      if (!transfer) {
+        ExchangeResult failure;
+        failure.outcome = NotRequested(RequestStatus::SetupFailed, failedStep);
+        finished.emplace_back(std::move(job->done), std::move(failure));
+        continue;
+      }
+      running.push_back(std::make_unique<Running>(Running{std::move(job), std::move(transfer)}));
+    }
+
+    for (auto& [done, result] : finished) RunDone(done, std::move(result));
+    finished.clear();
+    if (idle) return;
+
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      auto it = std::find_if(running.begin(), running.end(),
+                             [&](const auto& r) { return r->transfer->Easy() == msg->easy_handle; });
+      if (it == running.end()) continue;
+      CURL* easy = msg->easy_handle;
+      CURLcode code = msg->data.result;
+      long connects = 0;
+      if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+        connectionsOpened_ += connects;
+      long version = 0;
+      if (curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+          version == CURL_HTTP_VERSION_2_0)
+        ++http2Exchanges_;
+      std::size_t i = static_cast<std::size_t>(it - running.begin());
+      finish(i, running[i]->transfer->Finish(code, GaveUp::No));
+    }
+    for (auto& [done, result] : finished) RunDone(done, std::move(result));
+    finished.clear();
+    if (!running.empty()) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+}
+
+}  // namespace yz::net

@@ -1,0 +1,85 @@
+// Many exchanges at once over one libcurl multi handle, so that they share
+// one connection cache and one DNS cache: up to kHostConnections connections
+// to a host on HTTP/1.1, one multiplexed connection where a server offers
+// HTTP/2 over TLS. Connections stay open for the next exchanges.
+//
+// A driver runs while exchanges are queued or under way and ends when none is
+// left. It runs on a thread obtained from the starter the object is created
+// with (the program's workers, so that shutdown joins it); raising the stop
+// flag gives up every exchange at once.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "net/curl_exchange.h"
+
+namespace yz::net {
+
+class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
+ public:
+  static constexpr long kHostConnections = 16;
+  // Exchanges handed to the multi handle at once; the rest wait their turn.
+  static constexpr std::size_t kUnderWay = 64;
+
+  // Runs the function on a thread the caller joins at exit; false when it
+  // starts nothing (the program is ending).
+  using Starter = std::function<bool(std::function<void()>)>;
+  // Asked while the exchange waits or runs; false gives it up.
+  using Wanted = std::function<bool()>;
+  // Runs on the driver's thread with the exchange's result; an exchange given
+  // up (no longer wanted, or the program stops) ends Cancelled having reached
+  // nothing.
+  using Done = std::function<void(ExchangeResult)>;
+
+  struct Settings {
+    long hostConnections = kHostConnections;
+    // Certificates to trust instead of the system's (tests); empty: the system's.
+    std::string caFile;
+  };
+
+  // `stop` (may be null) outlives the object: the program's stop flag.
+  static std::shared_ptr<MultiExchange> Create(Starter start, const std::atomic<bool>* stop,
+                                               Settings settings);
+  static std::shared_ptr<MultiExchange> Create(Starter start, const std::atomic<bool>* stop) {
+    return Create(std::move(start), stop, Settings{});
+  }
+  ~MultiExchange();
+  MultiExchange(const MultiExchange&) = delete;
+  MultiExchange& operator=(const MultiExchange&) = delete;
+
+  // Queues the exchange; `done` runs exactly once.
+  void Add(ExchangeRequest request, Wanted wanted, Done done);
+
+  // Connections opened so far, and exchanges that went over HTTP/2.
+  long ConnectionsOpened() const { return connectionsOpened_.load(); }
+  long Http2Exchanges() const { return http2Exchanges_.load(); }
+
+ private:
+  struct Job;
+  struct Running;
+
+  MultiExchange(Starter start, const std::atomic<bool>* stop, Settings settings, void* multi);
+  void Drive();
+  // Gives up every queued exchange when no driver could be started.
+  void DropQueue();
+  bool Stopping() const { return stop_ && stop_->load(); }
+
+  const Starter start_;
+  const std::atomic<bool>* const stop_;
+  const Settings settings_;
+  void* const multi_;  // CURLM*, used only by the driver (and curl_multi_wakeup)
+  std::atomic<long> connectionsOpened_{0};
+  std::atomic<long> http2Exchanges_{0};
+
+  std::mutex mutex_;
+  std::deque<std::unique_ptr<Job>> queue_;
+  bool driving_ = false;
+};
+
+}  // namespace yz::net

@@ -1,0 +1,31 @@
+#include "portal/poster_request.h"
+
+#include "net/inet_request.h"
+
+namespace yz {
+
+std::optional<net::ExchangeRequest> PosterRequest(const Text& address,
+                                                  FetchPageInetOptions& options) {
+  std::optional<net::ExchangeRequest> r = net::InetRequest(address, options);
+  if (!r) return std::nullopt;
+  r->allowHttp2 = true;
+  r->maxBodyBytes = kMaxPosterBytes;
+  return r;
+}
+
+Bytes PosterBytes(net::ExchangeResult&& result, FetchPageInetOptions& options) {
+  bool capped = result.outcome.status == net::RequestStatus::BodyCapped;
+  Bytes bytes = net::InetResponse(std::move(result), options);
+  if (capped) return {};  // a cut picture is no picture
+  return bytes;
+}
+
+Bytes FetchPosterFor(const Context& ctx, const Text& address) {
+  FetchPageInetOptions options;
+  if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
+  std::optional<net::ExchangeRequest> r = PosterRequest(address, options);
+  if (!r) return {};
+  return PosterBytes(net::RunExchange(*r), options);
+}
+
+}  // namespace yz
