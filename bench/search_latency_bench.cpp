@@ -151,7 +151,9 @@ class GeneratedFixture {
       std::snprintf(now, sizeof now, "%05d", i + 1);
       std::string r = results[static_cast<std::size_t>(from - 1)];
       for (const std::string& key : {std::string("/detail/"), std::string("/poster/p")}) {
-        for (std::size_t at = r.find(key + was); at != std::string::npos; at = r.find(key + was, at))
+        // Past each replacement, which may itself start with the old number.
+        for (std::size_t at = r.find(key + was); at != std::string::npos;
+             at = r.find(key + was, at + key.size() + std::strlen(now)))
           r.replace(at + key.size(), 2, now);
       }
       out += r;
