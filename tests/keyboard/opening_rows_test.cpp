@@ -112,9 +112,12 @@ TEST_F(KeyboardTest, DoubleClickOpensThePartlyShownRowUnderItsFirstPress) {
 class PortalWindow {
  public:
   PortalWindow() : portal_(SamplePortal::Options{SAMPLE_PAGES_DIR, 0}) {
-    portal_.Server().set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Logged before the answer goes out: a logger would run after it, when
+    // the worker that asked may already have finished.
+    portal_.Server().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(mutex_);
       requests_.insert(req.path);
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     started_ = portal_.Start(0) > 0;
     ctx_.ui = std::make_shared<ControlModel>();
