@@ -11,6 +11,7 @@
 #include "controls/workers.h"
 #include "controls/loading_picture.h"
 #include "controls/names.h"
+#include "controls/newest_load.h"
 #include "text/text.h"
 
 namespace yz {
@@ -46,6 +47,9 @@ struct Context {
       std::make_shared<LoadingPicture>(names::EpisodesLoading);
   // When set, the page requests of page_requests.h record into it.
   std::shared_ptr<RequestLog> requests = nullptr;
+  // The detail panel (poster, names, synopsis): a newer click's load
+  // supersedes the older ones.
+  std::shared_ptr<NewestLoad> detailPanel = std::make_shared<NewestLoad>();
 };
 
 // True once the program is ending: workers skip what only the user would see.

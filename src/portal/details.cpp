@@ -1,6 +1,7 @@
 // The detail panel's information page: the poster, a line of names (cast,
 // host or director) in the cast label and the synopsis in the synopsis
 // label, for the row pressed in the search results or a catalogue list.
+#include <future>
 #include <optional>
 #include <string>
 
@@ -85,37 +86,70 @@ std::optional<DetailProfile> ProfileForCategory(const Text& category) {
   return std::nullopt;
 }
 
-void ShowPoster(const Context& ctx, const Text& address) {
-  ctx.ui->SetPicture(names::Poster, FetchPosterFor(ctx, address));
+// What one load of the panel asks for; an empty address is not requested.
+struct PanelRequest {
+  Text posterAddress;
+  Text pageAddress;
+  DetailProfile profile = DetailProfile::CastToSites;
+};
+
+// Requests the poster and the page side by side, then writes the panel in one
+// step, unless a newer load began meanwhile. Without a block or a match in the
+// page the labels keep what they show.
+void FillPanel(const Context& ctx, NewestLoad::Ticket ticket, const PanelRequest& request) {
+  std::future<Bytes> poster;
+  if (!request.posterAddress.empty()) {
+    poster = std::async(std::launch::async,
+                        [&ctx, &request] { return FetchPosterFor(ctx, request.posterAddress); });
+  }
+  std::optional<DetailLabels> labels;
+  if (!request.pageAddress.empty()) {
+    labels = ParseDetailPage(request.profile, FetchPageFor(ctx, request.pageAddress));
+  }
+  const bool hasPoster = poster.valid();
+  const Bytes picture = hasPoster ? poster.get() : Bytes();
+  ctx.detailPanel->Write(ticket, [&] {
+    if (hasPoster) ctx.ui->SetPicture(names::Poster, picture);
+    if (labels) {
+      ctx.ui->SetText(names::CastLabel, labels->names);
+      ctx.ui->SetText(names::SynopsisLabel, labels->synopsis);
+    }
+  });
 }
 
-// Fills both labels from the page; without a block or a match the labels
-// keep what they show.
-void FillLabels(const Context& ctx, const Text& address, DetailProfile profile) {
-  std::optional<DetailLabels> labels = ParseDetailPage(profile, FetchPageFor(ctx, address));
-  if (!labels) return;
-  ctx.ui->SetText(names::CastLabel, labels->names);
-  ctx.ui->SetText(names::SynopsisLabel, labels->synopsis);
-}
-
-void LoadResultDetails(const Context& ctx) {
-  ControlModel& ui = *ctx.ui;
+void LoadResultDetails(const Context& ctx, NewestLoad::Ticket ticket) {
   // The selected row is read once, so the fields all belong to one result.
-  const SearchResult result = ui.Selected<SearchResult>();
-  if (!result.posterAddress.empty()) ShowPoster(ctx, result.posterAddress);
+  const SearchResult result = ctx.ui->Selected<SearchResult>();
+  PanelRequest request;
+  request.posterAddress = result.posterAddress;
   std::optional<DetailProfile> profile = ProfileForCategory(result.category);
-  if (profile && !result.detailAddress.empty()) FillLabels(ctx, result.detailAddress, *profile);
+  if (profile && !result.detailAddress.empty()) {
+    request.pageAddress = result.detailAddress;
+    request.profile = *profile;
+  }
+  FillPanel(ctx, ticket, request);
 }
 
-void LoadCatalogueDetails(const Context& ctx, const CatalogueDetails& c) {
+void LoadCatalogueDetails(const Context& ctx, NewestLoad::Ticket ticket, const CatalogueDetails& c) {
   ControlModel& ui = *ctx.ui;
   const CataloguePick row = c.pickSelected(ui);
-  if (!row.posterAddress.empty()) ShowPoster(ctx, row.posterAddress);
+  PanelRequest request;
+  request.posterAddress = row.posterAddress;
   // A row without a detail path, or with one that leads off the portal, has
   // nothing to request.
-  if (ui.CurrentPage(names::CataloguePages) != c.innerPage || row.detailPath.empty()) return;
-  const Text address = PortalPageAddress(ctx.addresses, row.detailPath);
-  if (!address.empty()) FillLabels(ctx, address, c.profile);
+  if (ui.CurrentPage(names::CataloguePages) == c.innerPage && !row.detailPath.empty()) {
+    request.pageAddress = PortalPageAddress(ctx.addresses, row.detailPath);
+    request.profile = c.profile;
+  }
+  FillPanel(ctx, ticket, request);
+}
+
+void LoadDetails(const Context& ctx, const std::string& list, NewestLoad::Ticket ticket) {
+  if (list == names::ResultsList) {
+    LoadResultDetails(ctx, ticket);
+  } else if (auto c = CatalogueFor(list)) {
+    LoadCatalogueDetails(ctx, ticket, *c);
+  }
 }
 
 }  // namespace
@@ -138,22 +172,22 @@ std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& p
   return labels;
 }
 
+// The load begins at the click, so a later click supersedes it even when
+// its worker starts first.
 void OnResultsPressed(const Context& ctx) {
   SelectPage(*ctx.ui, 0);
-  ctx.workers->Start([ctx] { LoadDetails(ctx, names::ResultsList); });
+  const NewestLoad::Ticket ticket = ctx.detailPanel->Begin();
+  ctx.workers->Start([ctx, ticket] { LoadDetails(ctx, names::ResultsList, ticket); });
 }
 
 void OnCataloguePressed(const Context& ctx, const std::string& list) {
   if (!CatalogueFor(list)) return;
-  ctx.workers->Start([ctx, list] { LoadDetails(ctx, list); });
+  const NewestLoad::Ticket ticket = ctx.detailPanel->Begin();
+  ctx.workers->Start([ctx, list, ticket] { LoadDetails(ctx, list, ticket); });
 }
 
 void LoadDetails(const Context& ctx, const std::string& list) {
-  if (list == names::ResultsList) {
-    LoadResultDetails(ctx);
-  } else if (auto c = CatalogueFor(list)) {
-    LoadCatalogueDetails(ctx, *c);
-  }
+  LoadDetails(ctx, list, ctx.detailPanel->Begin());
 }
 
 }  // namespace yz

@@ -1,9 +1,15 @@
 // The detail panel: poster, name line and synopsis for a pressed search
 // result or catalogue row, by profile; labels kept when nothing is found.
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "controls/names.h"
 #include "portal/readers.h"
@@ -15,12 +21,14 @@ using namespace yz::literals;
 
 const char* const kPosterPath = "/details/poster.gif";
 
-std::string PosterBytes() {
-  std::ifstream in(std::string(PORTAL_FIXTURES) + kPosterPath, std::ios::binary);
+std::string FixtureBytes(const std::string& path) {
+  std::ifstream in(std::string(PORTAL_FIXTURES) + path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+std::string PosterBytes() { return FixtureBytes(kPosterPath); }
 
 class DetailsTest : public PortalFixture {
  protected:
@@ -154,6 +162,81 @@ TEST_F(DetailsTest, CatalogueRowOfAnotherTabChangesOnlyThePoster) {
   Settle();
   ExpectLabels("旧演员", "旧简介");
   EXPECT_EQ(ui().Picture(names::Poster), PosterBytes());
+}
+
+// A portal whose answers each take their own time, counting the requests
+// in flight at once.
+class TimedPortal {
+ public:
+  TimedPortal() : portal_(SamplePortal::Options{"/nonexistent", 0}) {}
+  void Serve(const std::string& path, std::string body, int delayMs) {
+    portal_.Server().Get(path, [this, body, delayMs](const httplib::Request&, httplib::Response& res) {
+      const int now = ++inFlight_;
+      int most = mostInFlight_.load();
+      while (now > most && !mostInFlight_.compare_exchange_weak(most, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      --inFlight_;
+      res.set_content(body, "text/html");
+    });
+  }
+  bool Start() { return portal_.Start(0) > 0; }
+  Text Url(const std::string& path) const { return portal_.Base() + path; }
+  int MostInFlight() const { return mostInFlight_; }
+
+ private:
+  SamplePortal portal_;
+  std::atomic<int> inFlight_{0};
+  std::atomic<int> mostInFlight_{0};
+};
+
+TEST_F(DetailsTest, PosterAndPageAreRequestedSideBySide) {
+  TimedPortal timed;
+  timed.Serve("/poster", "POSTER", 200);
+  timed.Serve("/page", FixtureBytes("/details/movie.html"), 200);
+  ASSERT_TRUE(timed.Start());
+  PutSelectedRow(kResults, {{2, timed.Url("/poster")}, {3, timed.Url("/page")}, {4, "1"}});
+  OnResultsPressed(ctx_);
+  Settle();
+  EXPECT_EQ(timed.MostInFlight(), 2);
+  ExpectLabels("演员：  甲一   乙二", "简介：一部电影。");
+  EXPECT_EQ(ui().Picture(kPoster), "POSTER");
+}
+
+// Two quick clicks on two titles whose pages answer in the reverse order:
+// the first title's page comes last. The panel ends showing the second title
+// whole, never its poster beside the first title's names and synopsis.
+TEST_F(DetailsTest, ANewerClickSupersedesAnOlderPanelLoad) {
+  struct Title {
+    const char* path;
+    const char* category;
+    int posterMs, pageMs;
+  };
+  const Title first{"/details/movie.html", "1", 0, 600};
+  const Title second{"/details/series.html", "2", 150, 0};
+  TimedPortal timed;
+  for (const Title* t : {&first, &second}) {
+    timed.Serve(std::string(t->path) + ".poster", std::string("POSTER OF ") + t->path, t->posterMs);
+    timed.Serve(t->path, FixtureBytes(t->path), t->pageMs);
+  }
+  ASSERT_TRUE(timed.Start());
+
+  // Both rows in the list; each click selects its row before the press.
+  ui().DeleteAllRows(kResults);
+  for (const Title* t : {&first, &second}) {
+    const int row = ui().AppendRow(kResults);
+    ui().SetCell(kResults, row, 2, timed.Url(std::string(t->path) + ".poster"));
+    ui().SetCell(kResults, row, 3, timed.Url(t->path));
+    ui().SetCell(kResults, row, 4, t->category);
+  }
+  for (int row : {0, 1}) {
+    ui().SetSelectedRow(kResults, row);
+    OnResultsPressed(ctx_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  Settle();
+  ExpectLabels("演员：  丁四   戊五", "简介：\n  第一行\n  第二行  \n");
+  EXPECT_EQ(ui().Picture(kPoster), "POSTER OF /details/series.html");
 }
 
 }  // namespace
