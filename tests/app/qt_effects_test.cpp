@@ -231,5 +231,33 @@ TEST(PlayerLoader, MissingPluginGivesANoticeNotACrash) {
   }
 }
 
+// F11 and Esc reach the player where the user watches.
+TEST_F(QtEffectsTest, PlayerFullScreenByTheEffectsAndByItsKeys) {
+  EXPECT_FALSE(effects_.PlayerFullScreen());
+  effects_.SetPlayerFullScreen(true);  // no player: nothing
+  EXPECT_EQ(effects_.Player(), nullptr);
+
+  effects_.ShowPlayer("http://127.0.0.1:9/");
+  ASSERT_TRUE(ProcessUntil([&] { return effects_.Player() != nullptr; }));
+  QWidget* player = effects_.Player();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(player));
+  player->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(player));
+
+  effects_.SetPlayerFullScreen(true);
+  EXPECT_TRUE(player->isFullScreen());
+  EXPECT_TRUE(effects_.PlayerFullScreen());
+  effects_.SetPlayerFullScreen(false);
+  EXPECT_FALSE(player->isFullScreen());
+
+  const std::pair<Qt::Key, bool> keys[] = {
+      {Qt::Key_F11, true}, {Qt::Key_F11, false}, {Qt::Key_F11, true}, {Qt::Key_Escape, false}};
+  for (const auto& [key, fullScreen] : keys) {
+    QTest::keyClick(player, key);
+    EXPECT_EQ(player->isFullScreen(), fullScreen) << key;
+  }
+  effects_.ClosePlayer();
+}
+
 }  // namespace
 }  // namespace yz::testing
