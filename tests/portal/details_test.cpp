@@ -195,12 +195,14 @@ TEST_F(DetailsTest, PosterAndPageAreRequestedSideBySide) {
   timed.Serve("/poster", "POSTER", 200);
   timed.Serve("/page", FixtureBytes("/details/movie.html"), 200);
   ASSERT_TRUE(timed.Start());
-  PutSelectedRow(kResults, {{2, timed.Url("/poster")}, {3, timed.Url("/page")}, {4, "1"}});
+  PutOnlyRow(SearchResult{.posterAddress = Utf8ToText(timed.Url("/poster")),
+                          .detailAddress = Utf8ToText(timed.Url("/page")),
+                          .category = "1"});
   OnResultsPressed(ctx_);
   Settle();
   EXPECT_EQ(timed.MostInFlight(), 2);
   ExpectLabels("演员：  甲一   乙二", "简介：一部电影。");
-  EXPECT_EQ(ui().Picture(kPoster), "POSTER");
+  EXPECT_EQ(ui().Picture(names::Poster), "POSTER");
 }
 
 // Two quick clicks on two titles whose pages answer in the reverse order:
@@ -222,21 +224,20 @@ TEST_F(DetailsTest, ANewerClickSupersedesAnOlderPanelLoad) {
   ASSERT_TRUE(timed.Start());
 
   // Both rows in the list; each click selects its row before the press.
-  ui().DeleteAllRows(kResults);
+  const ListLoad load = ui().BeginLoad(names::ResultsList);
   for (const Title* t : {&first, &second}) {
-    const int row = ui().AppendRow(kResults);
-    ui().SetCell(kResults, row, 2, timed.Url(std::string(t->path) + ".poster"));
-    ui().SetCell(kResults, row, 3, timed.Url(t->path));
-    ui().SetCell(kResults, row, 4, t->category);
+    ui().Append(load, SearchResult{.posterAddress = Utf8ToText(timed.Url(std::string(t->path) + ".poster")),
+                                   .detailAddress = Utf8ToText(timed.Url(t->path)),
+                                   .category = t->category});
   }
   for (int row : {0, 1}) {
-    ui().SetSelectedRow(kResults, row);
+    ui().SetSelectedRow(names::ResultsList, row);
     OnResultsPressed(ctx_);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   Settle();
   ExpectLabels("演员：  丁四   戊五", "简介：\n  第一行\n  第二行  \n");
-  EXPECT_EQ(ui().Picture(kPoster), "POSTER OF /details/series.html");
+  EXPECT_EQ(ui().Picture(names::Poster), "POSTER OF /details/series.html");
 }
 
 }  // namespace
