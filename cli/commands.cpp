@@ -14,23 +14,25 @@ using namespace literals;
 
 namespace {
 
-// How a list's rows read as named fields.
-struct ListFields {
-  const char* list;
-  std::vector<std::pair<int, const char*>> fields;  // column, name
-};
-const ListFields kHotSeries = {names::HotSeriesList,
-                               {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}, {3, "title"}}};
-const ListFields kNewMovies = {names::NewMoviesList,
-                               {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}, {3, "title"}}};
-const ListFields kHotVariety = {names::HotVarietyList, {{0, "caption"}, {1, "posterAddress"}, {2, "detailPath"}}};
-const ListFields kSearchResults = {
-    names::ResultsList,
-    {{1, "caption"}, {2, "posterAddress"}, {3, "detailAddress"}, {4, "category"}, {5, "title"}}};
-const ListFields kSourceSites = {names::SiteList, {{1, "name"}}};
-const ListFields kEpisodes = {names::EpisodeList, {{1, "title"}, {2, "address"}}};
-const ListFields kMovieSources = {names::SourceList, {{1, "name"}, {2, "address"}}};
-const ListFields kVarietyIssues = {names::SourceList, {{1, "title"}, {2, "address"}}};
+// The named fields of each typed row, in the order they are printed.
+std::vector<Field> NamedFields(const SearchResult& r) {
+  return {{"caption", r.caption}, {"posterAddress", r.posterAddress},
+          {"detailAddress", r.detailAddress}, {"category", r.category}, {"title", r.title}};
+}
+template <class Entry>
+std::vector<Field> CatalogueFields(const Entry& r) {
+  return {{"caption", r.caption}, {"posterAddress", r.posterAddress},
+          {"detailPath", r.detailPath}, {"title", r.title}};
+}
+std::vector<Field> NamedFields(const HotSeriesEntry& r) { return CatalogueFields(r); }
+std::vector<Field> NamedFields(const NewMovieEntry& r) { return CatalogueFields(r); }
+std::vector<Field> NamedFields(const HotVarietyEntry& r) {
+  return {{"caption", r.caption}, {"posterAddress", r.posterAddress}, {"detailPath", r.detailPath}};
+}
+std::vector<Field> NamedFields(const SourceSite& r) { return {{"name", r.name}}; }
+std::vector<Field> NamedFields(const Episode& r) { return {{"title", r.title}, {"address", r.address}}; }
+std::vector<Field> NamedFields(const MovieSource& r) { return {{"name", r.name}, {"address", r.address}}; }
+std::vector<Field> NamedFields(const VarietyIssue& r) { return {{"title", r.title}, {"address", r.address}}; }
 
 using SessionRun = std::function<Findings(Session&, const Args&)>;
 
@@ -52,14 +54,16 @@ std::function<Outcome(const Args&, const Addresses&, std::ostream&)> InSession(S
   };
 }
 
-Findings ListFindings(Session& s, const ListFields& spec) {
+// The list's rows: every cell for the text output, the typed row's fields
+// for JSON. The workers are done, so both reads see the same rows.
+template <class Row>
+Findings ListFindings(Session& s) {
   s.WaitForWorkers();
   Findings f;
-  for (std::vector<Text>& row : s.ui().Rows(spec.list)) {
-    std::vector<Field> fields;
-    for (const auto& [column, name] : spec.fields)
-      fields.emplace_back(name, column < static_cast<int>(row.size()) ? row[column] : Text{});
-    AddRow(f, std::move(row), fields);
+  std::vector<std::vector<Text>> cells = s.ui().Rows(Row::kList);
+  const std::vector<Row> rows = s.ui().RowsOf<Row>();
+  for (std::size_t i = 0; i < rows.size() && i < cells.size(); ++i) {
+    AddRow(f, std::move(cells[i]), NamedFields(rows[i]));
   }
   return f;
 }
@@ -82,14 +86,15 @@ void SelectDetailPath(Session& s, const std::string& path) {
 }
 
 struct CatalogueList {
-  const ListFields* fields;
+  const char* list;
   int page;  // of the catalogue pages
   void (*selectDetailPath)(Session&, const std::string&);
+  Findings (*findings)(Session&);
 };
 const std::map<std::string, CatalogueList> kCatalogues = {
-    {"tv", {&kHotSeries, 0, &SelectDetailPath<HotSeriesEntry>}},
-    {"movies", {&kNewMovies, 1, &SelectDetailPath<NewMovieEntry>}},
-    {"variety", {&kHotVariety, 2, &SelectDetailPath<HotVarietyEntry>}},
+    {"tv", {HotSeriesEntry::kList, 0, &SelectDetailPath<HotSeriesEntry>, &ListFindings<HotSeriesEntry>}},
+    {"movies", {NewMovieEntry::kList, 1, &SelectDetailPath<NewMovieEntry>, &ListFindings<NewMovieEntry>}},
+    {"variety", {HotVarietyEntry::kList, 2, &SelectDetailPath<HotVarietyEntry>, &ListFindings<HotVarietyEntry>}},
 };
 
 SessionRun CatalogueCommand(const std::string& kind) {
@@ -97,7 +102,7 @@ SessionRun CatalogueCommand(const std::string& kind) {
     const CatalogueList& c = kCatalogues.at(kind);
     s.ui().SetCurrentPage(names::CataloguePages, c.page);
     OnCatalogueTabChanged(s.ctx(), c.page);
-    return ListFindings(s, *c.fields);
+    return c.findings(s);
   };
 }
 
@@ -106,7 +111,7 @@ SessionRun CatalogueDetailsCommand(const std::string& kind) {
     const CatalogueList& c = kCatalogues.at(kind);
     s.ui().SetCurrentPage(names::CataloguePages, c.page);
     c.selectDetailPath(s, a[0]);
-    OnCataloguePressed(s.ctx(), c.fields->list);
+    OnCataloguePressed(s.ctx(), c.list);
     return DetailFindings(s);
   };
 }
@@ -126,7 +131,7 @@ SessionRun EpisodesCommand(const std::string& variant) {
     }
     s.PutSelected(SourceSite{.name = Utf8ToText(site)});
     OnSiteChosen(s.ctx());
-    return ListFindings(s, kEpisodes);
+    return ListFindings<Episode>(s);
   };
 }
 
@@ -176,7 +181,7 @@ std::vector<Command> MakeCommands() {
   c.push_back(In("search", "", {"TITLE"}, [](Session& s, const Args& a) {
     s.ui().SetText(names::SearchBox, Utf8ToText(a[0]));
     StartTitleSearch(s.ctx());
-    return ListFindings(s, kSearchResults);
+    return ListFindings<SearchResult>(s);
   }));
 
   c.push_back(In("details", "search", {"DETAIL_ADDRESS", "CATEGORY"}, [](Session& s, const Args& a) {
@@ -190,12 +195,12 @@ std::vector<Command> MakeCommands() {
   c.push_back(In("sites", "tv", {"DETAIL_PATH"}, [](Session& s, const Args& a) {
     SelectDetailPath<HotSeriesEntry>(s, a[0]);
     OpenHotSeries(s.ctx());
-    return ListFindings(s, kSourceSites);
+    return ListFindings<SourceSite>(s);
   }));
   c.push_back(In("sites", "search", {"DETAIL_ADDRESS", "CATEGORY"}, [](Session& s, const Args& a) {
     s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = Utf8ToText(a[1])});
     LoadSeriesSites(s.ctx());
-    return ListFindings(s, kSourceSites);
+    return ListFindings<SourceSite>(s);
   }));
 
   for (const char* variant : {"search2", "search4", "tv"})
@@ -204,23 +209,23 @@ std::vector<Command> MakeCommands() {
   c.push_back(In("sources", "movies", {"DETAIL_PATH", "TITLE"}, [](Session& s, const Args& a) {
     s.PutSelected(NewMovieEntry{.detailPath = Utf8ToText(a[0]), .title = Utf8ToText(a[1])});
     OnNewMovieDoubleClicked(s.ctx());
-    return ListFindings(s, kMovieSources);
+    return ListFindings<MovieSource>(s);
   }));
   c.push_back(In("sources", "search", {"DETAIL_ADDRESS", "TITLE"}, [](Session& s, const Args& a) {
     s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "1", .title = Utf8ToText(a[1])});
     OpenSearchResult(s.ctx());
-    return ListFindings(s, kMovieSources);
+    return ListFindings<MovieSource>(s);
   }));
 
   c.push_back(In("issues", "variety", {"DETAIL_PATH"}, [](Session& s, const Args& a) {
     SelectDetailPath<HotVarietyEntry>(s, a[0]);
     OnHotVarietyDoubleClicked(s.ctx());
-    return ListFindings(s, kVarietyIssues);
+    return ListFindings<VarietyIssue>(s);
   }));
   c.push_back(In("issues", "search", {"DETAIL_ADDRESS"}, [](Session& s, const Args& a) {
     s.PutSelected(SearchResult{.detailAddress = Utf8ToText(a[0]), .category = "3"});
     OpenSearchResult(s.ctx());
-    return ListFindings(s, kVarietyIssues);
+    return ListFindings<VarietyIssue>(s);
   }));
 
   Command play = In("play", "", {"LINE", "PAGE_ADDRESS"}, PlayFindings);
