@@ -11,8 +11,8 @@
 
 namespace yz {
 
-// Optional arguments of FetchPage, named as the behaviour names them. Fields
-// marked out are written by the call; returnedCookies is appended to.
+// Optional arguments of FetchPage. Fields marked out are written by the call;
+// returnedCookies is appended to.
 struct FetchPageOptions {
   int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT; other values GET
   Text postData;
@@ -27,10 +27,10 @@ struct FetchPageOptions {
   Text redirectTarget;     // out
   Text statusText;         // out
   Bytes bodyBytes;         // out
-  // Not part of the behaviour: set to abandon the exchange early (shutdown).
+  // Set to abandon the exchange early (shutdown).
   const std::atomic<bool>* cancel = nullptr;
-  // Not part of the behaviour: asked while the exchange runs; false abandons
-  // it (a list load superseded by a newer one).
+  // Asked while the exchange runs; false abandons it (a list load superseded
+  // by a newer one).
   std::function<bool()> stillWanted;
   // Out: how the request ended; statusText is made from it.
   net::RequestOutcome outcome;
