@@ -47,22 +47,7 @@ Origin OriginOf(CURLU* u) {
 // Percent signs, blanks, control characters and bytes of two-byte
 // characters as %XX, so that the URL parser neither rejects nor rewrites
 // them; every '%' in the parser's answer then stems from here.
-std::string Shield(const Text& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b <= 0x20 || b >= 0x7F || ch == '%') {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
+std::string Shield(const Text& text) { return PercentEncodeUnsafeBytes(text, true); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

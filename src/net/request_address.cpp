@@ -73,14 +73,13 @@ std::string EncodeHost(const Text& host) {
   return ascii ? host : TextToUtf8(host);
 }
 
-std::string EncodeForRequest(const Text& address) {
-  std::string wire = EncodeHost(address);
+std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(wire.size());
-  for (char ch : wire) {
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
     auto b = static_cast<unsigned char>(ch);
-    if (b <= 0x20 || b >= 0x7F) {
+    if (b <= 0x20 || b >= 0x7F || (percentSigns && ch == '%')) {
       out += '%';
       out += kHex[b >> 4];
       out += kHex[b & 15];
@@ -89,6 +88,10 @@ std::string EncodeForRequest(const Text& address) {
     }
   }
   return out;
+}
+
+std::string EncodeForRequest(const Text& address) {
+  return PercentEncodeUnsafeBytes(EncodeHost(address));
 }
 
 std::optional<std::string> PageRequestUrl(const Text& address) {

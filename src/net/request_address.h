@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -15,6 +16,9 @@ namespace yz::net {
 std::string EncodeForRequest(const Text& address);
 // A host name only changes to UTF-8: percent signs have no place in it.
 std::string EncodeHost(const Text& host);
+// Blanks, control characters and bytes from 0x7F up as %XX; '%' too when
+// `percentSigns` is set. Everything else stays as written.
+std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns = false);
 
 // FetchPage's reading: the scheme must be http or https; an address without
 // a path requests "/" and drops what follows the host (query, fragment).
