@@ -29,6 +29,8 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
   FetchPageOptions options;
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   options.stillWanted = [ui = ctx.ui, load] { return ui->IsCurrent(load); };
+  // The list's posters follow over the page's connection.
+  options.shared = ctx.transfers;
   Text page = FetchPage(address, options);
   outcome = options.outcome;
   if (ctx.requests) ctx.requests->Record(address, outcome.status);

@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "net/request_outcome.h"
 #include "text/text.h"
 
 namespace yz {
+namespace net {
+class MultiExchange;
+}
 
 // Optional arguments of FetchPage. Fields marked out are written by the call;
 // returnedCookies is appended to.
@@ -32,6 +36,10 @@ struct FetchPageOptions {
   // Asked while the exchange runs; false abandons it (a list load superseded
   // by a newer one).
   std::function<bool()> stillWanted;
+  // Set to run the exchange among these shared transfers, so that its
+  // connection (HTTP/2 where offered over TLS) serves the requests that
+  // follow it, such as the page's posters. The call still blocks.
+  std::shared_ptr<net::MultiExchange> shared;
   // Out: how the request ended; statusText is made from it.
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.

@@ -4,6 +4,7 @@
 #include "net/curl_exchange.h"
 #include "net/fetch.h"
 #include "net/header_block.h"
+#include "net/multi_exchange.h"
 #include "net/page_text.h"
 #include "net/request_address.h"
 
@@ -69,7 +70,13 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   r.stillWanted = o.stillWanted;
   r.originCountsAsPublic = o.originCountsAsPublic;
 
-  net::ExchangeResult x = net::RunExchange(r);
+  net::ExchangeResult x;
+  if (o.shared) {
+    r.allowHttp2 = true;
+    x = o.shared->Run(std::move(r));
+  } else {
+    x = net::RunExchange(r);
+  }
   if (!x.outcome.Answered()) return Failed(o, x.outcome);
 
   o.outcome = x.outcome;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,17 @@ void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
     return;
   }
   if (startDriver && !start_([self = shared_from_this()] { self->Drive(); })) DropQueue();
+}
+
+ExchangeResult MultiExchange::Run(ExchangeRequest request) {
+  Wanted wanted = [cancel = request.cancel, stillWanted = request.stillWanted] {
+    return !(cancel && cancel->load()) && (!stillWanted || stillWanted());
+  };
+  auto result = std::make_shared<std::promise<ExchangeResult>>();
+  std::future<ExchangeResult> arrived = result->get_future();
+  Add(std::move(request), std::move(wanted),
+      [result](ExchangeResult r) { result->set_value(std::move(r)); });
+  return arrived.get();
 }
 
 void MultiExchange::DropQueue() {

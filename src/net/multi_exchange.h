@@ -55,6 +55,11 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
 
   // Queues the exchange; `done` runs exactly once.
   void Add(ExchangeRequest request, Wanted wanted, Done done);
+  // Runs the exchange among the others and waits for its result, so that its
+  // connection stays for the exchanges after it. Given up (Cancelled) once
+  // the request's cancel flag rises or its stillWanted turns false. Never
+  // call it from a Done: that runs on the driver's thread.
+  ExchangeResult Run(ExchangeRequest request);
 
   // Connections opened so far, and exchanges that went over HTTP/2.
   long ConnectionsOpened() const { return connectionsOpened_.load(); }

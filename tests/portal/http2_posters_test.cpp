@@ -1,5 +1,5 @@
-// Posters from a server that offers HTTP/2 over TLS share one multiplexed
-// connection. The server is nghttpd with a certificate made for the test and
+// A search page and its posters from a server that offers HTTP/2 over TLS
+// share one multiplexed connection. The server is nghttpd with a certificate made for the test and
 // trusted only by this test's transfers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,7 +21,6 @@
 #include "net/multi_exchange.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
-#include "wide_server.h"
 
 extern char** environ;
 
@@ -108,7 +107,7 @@ class Http2PostersTest : public PortalFixture {
   fs::path dir_;
 };
 
-TEST_F(Http2PostersTest, PostersOfOneSearchShareOneConnection) {
+TEST_F(Http2PostersTest, SearchPageAndItsPostersShareOneConnection) {
   const std::string nghttpd = FindProgram("nghttpd");
   if (nghttpd.empty()) GTEST_SKIP() << "nghttpd is not installed (Debian package nghttp2-server)";
   const std::string openssl = FindProgram("openssl");
@@ -130,8 +129,7 @@ TEST_F(Http2PostersTest, PostersOfOneSearchShareOneConnection) {
   Nghttpd server(nghttpd, docroot, key, cert);
   ASSERT_TRUE(server.Running());
 
-  // The search page comes from a plain HTTP/1.1 server; its posters from nghttpd.
-  WideServer pages;
+  // The search page and its posters come from nghttpd.
   std::string page;
   for (int i = 0; i < kPosters; ++i) {
     std::string n = std::to_string(i);
@@ -139,15 +137,10 @@ TEST_F(Http2PostersTest, PostersOfOneSearchShareOneConnection) {
             "\" data-logger='ctype=detail'  data-longrecord=\"so_1_1\">\n<img src=\"" +
             server.Base() + "/p" + n + ".jpg\">\n<span class=\"playtype\">[m]</span>\n";
   }
-  pages.Get("/index.php", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(page, "text/html");
-  });
-  int port = pages.Bind("127.0.0.1", 0);
-  std::thread serving([&] { pages.listen_after_bind(); });
-  while (!pages.is_running()) std::this_thread::sleep_for(1ms);
+  std::ofstream(docroot / "index.php") << page;
 
   ctx_.transfers = MakeTransfers(ctx_.workers, cert.string());
-  ctx_.addresses.searchHost = "http://127.0.0.1:" + std::to_string(port);
+  ctx_.addresses.searchHost = server.Base();
   ui().SetText(names::SearchBox, "t");
   StartTitleSearch(ctx_);
   Settle();
@@ -155,11 +148,8 @@ TEST_F(Http2PostersTest, PostersOfOneSearchShareOneConnection) {
   ASSERT_EQ(ui().RowCount(names::ResultsList), kPosters);
   for (int i = 0; i < kPosters; ++i)
     EXPECT_EQ(ui().RowPicture(names::ResultsList, i), "poster " + std::to_string(i)) << i;
-  EXPECT_EQ(ctx_.transfers->Http2Exchanges(), kPosters);
+  EXPECT_EQ(ctx_.transfers->Http2Exchanges(), kPosters + 1);
   EXPECT_EQ(ctx_.transfers->ConnectionsOpened(), 1);
-
-  pages.stop();
-  serving.join();
 }
 
 }  // namespace
