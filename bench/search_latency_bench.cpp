@@ -2,8 +2,9 @@
 // every response (--delay-ms, default 50) and, optionally, before the first
 // byte of every new connection (--connect-delay-ms, default 0), for a search
 // page of --results N results (default 20; other counts are generated from
-// the 20 of the fixture): from starting a search to its first row and to its
-// last poster in the control layer, in the same run, for
+// the 20 of the fixture), over plain HTTP/1.1 or, with --http2, through an
+// HTTP/2-over-TLS front (nghttpx): from starting a search to its first row
+// and to its last poster in the control layer, in the same run, for
 //   as_built                 the program's search: rows at once, every poster
 //                            at once over shared connections (one multi
 //                            handle, new for each search);
@@ -39,7 +40,9 @@
 #include "median_reporter.h"
 #include "portal/page_parsing.h"
 #include "portal/readers.h"
+#include "net/fetch.h"
 #include "sample_portal.h"
+#include "tls_front.h"
 
 namespace yz::bench {
 namespace {
@@ -55,6 +58,7 @@ const char* const kSearchPage = "index.php/kw=长夜&from=";
 int resultCount = kFixtureResults;
 int delayMs = 50;
 int connectDelayMs = 0;
+bool http2 = false;
 constexpr int kHostConnections = static_cast<int>(net::MultiExchange::kHostConnections);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -179,11 +183,16 @@ std::string FixtureDir(std::unique_ptr<GeneratedFixture>& generated) {
   return generated->Dir();
 }
 
-// The portal (behind the relay when connections cost time), a context
-// pointing at it, and the watch.
+// Requests served at once: every poster of the page and then some.
+int ServedAtOnce() { return std::max(64, resultCount + 16); }
+
+// The portal (behind an HTTP/2 front with --http2, behind the relay when
+// connections cost time), a context pointing at it, and the watch.
 struct Bench {
   std::unique_ptr<GeneratedFixture> generated;
-  SamplePortal portal{{FixtureDir(generated), delayMs}};
+  SamplePortal portal{{FixtureDir(generated), delayMs, ServedAtOnce()}};
+  std::unique_ptr<TestCertificate> certificate;
+  std::unique_ptr<Http2Front> front;
   std::unique_ptr<DelayingRelay> relay;
   Context ctx;
   std::unique_ptr<SearchWatch> watch;
@@ -193,19 +202,26 @@ struct Bench {
     portal.Server().set_logger([this](const httplib::Request& req, const httplib::Response&) {
       if (req.path == "/index.php") watch->PageServed();
     });
-    if (portal.Start(0) < 0) {
-      std::fprintf(stderr, "cannot start the sample portal\n");
-      std::exit(1);
+    if (portal.Start(0) < 0) Fail("cannot start the sample portal");
+    int port = portal.Port();
+    std::string scheme = "http";
+    if (http2) {
+      certificate = std::make_unique<TestCertificate>();
+      if (!certificate->Made()) Fail("cannot make a certificate (the openssl program)");
+      front = std::make_unique<Http2Front>(*certificate, port, ServedAtOnce());
+      if (!front->Running()) Fail("cannot start nghttpx (Debian package nghttp2-proxy)");
+      port = front->Port();
+      scheme = "https";
     }
     ctx.ui = std::make_shared<ControlModel>();
     ctx.effects = std::make_shared<RecordingEffects>();
     ctx.workers = std::make_shared<Workers>();
-    ctx.transfers = MakeTransfers(ctx.workers);
-    std::string base = portal.Base();
+    ctx.transfers = NewTransfers();
     if (connectDelayMs > 0) {
-      relay = std::make_unique<DelayingRelay>(portal.Port(), connectDelayMs);
-      base = "http://127.0.0.1:" + std::to_string(relay->Port());
+      relay = std::make_unique<DelayingRelay>(port, connectDelayMs);
+      port = relay->Port();
     }
+    const std::string base = scheme + "://127.0.0.1:" + std::to_string(port);
     ctx.addresses.portalBase = base;
     ctx.addresses.searchHost = base;
     watch = std::make_unique<SearchWatch>(*ctx.ui);
@@ -214,6 +230,14 @@ struct Bench {
   ~Bench() {
     ctx.workers->Shutdown();
     relay.reset();
+  }
+
+  std::string CaFile() const { return certificate ? certificate->CertFile() : std::string(); }
+  std::shared_ptr<net::MultiExchange> NewTransfers() const { return MakeTransfers(ctx.workers, CaFile()); }
+
+  [[noreturn]] static void Fail(const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    std::exit(1);
   }
 };
 
@@ -233,15 +257,30 @@ Text SearchAddress(const Context& ctx) {
   return ctx.addresses.searchHost + "/index.php?kw=" + kw + "&from=";
 }
 
+// The page and the posters of the other schedules, each request alone on a
+// new connection, trusting the bench's certificate.
+Text PageAlone(const Context& ctx, const std::string& caFile) {
+  FetchPageOptions options;
+  options.cancel = &ctx.workers->StopFlag();
+  options.caFile = caFile;
+  return FetchPage(SearchAddress(ctx), options);
+}
+Bytes PosterAlone(const Context& ctx, const std::string& caFile, const Text& address) {
+  FetchPageInetOptions options;
+  options.cancel = &ctx.workers->StopFlag();
+  options.caFile = caFile;
+  return FetchPageInet(address, options);
+}
+
 // Each poster is requested before its row is added, one after another on the
 // worker thread.
-void SearchPostersOneAfterAnother(const Context& ctx) {
+void SearchPostersOneAfterAnother(const Context& ctx, const std::string& caFile) {
   ControlModel& ui = *ctx.ui;
   ListLoad load = ui.BeginLoad(names::ResultsList);
-  Text page = FetchPageFor(ctx, SearchAddress(ctx));
+  Text page = PageAlone(ctx, caFile);
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
     for (const SearchResult& result : ParseSearchPage(kind, page)) {
-      Bytes poster = FetchPageInetFor(ctx, result.posterAddress);
+      Bytes poster = PosterAlone(ctx, caFile, result.posterAddress);
       int row = ui.Append(load, result);
       ui.SetRowPicture(load, row, poster);
     }
@@ -249,10 +288,10 @@ void SearchPostersOneAfterAnother(const Context& ctx) {
 }
 
 // Rows at once, then the posters six at a time, each over a new connection.
-void SearchPostersPooledNewConnections(const Context& ctx) {
+void SearchPostersPooledNewConnections(const Context& ctx, const std::string& caFile) {
   ControlModel& ui = *ctx.ui;
   ListLoad load = ui.BeginLoad(names::ResultsList);
-  Text page = FetchPageFor(ctx, SearchAddress(ctx));
+  Text page = PageAlone(ctx, caFile);
   std::deque<std::pair<int, Text>> jobs;
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
     for (const SearchResult& result : ParseSearchPage(kind, page)) {
@@ -271,7 +310,7 @@ void SearchPostersPooledNewConnections(const Context& ctx) {
           job = std::move(jobs.front());
           jobs.pop_front();
         }
-        ui.SetRowPicture(load, job.first, FetchPageInetFor(ctx, job.second));
+        ui.SetRowPicture(load, job.first, PosterAlone(ctx, caFile, job.second));
       }
     });
   }
@@ -287,14 +326,14 @@ void RunSearch(benchmark::State& state, Schedule schedule) {
     switch (schedule) {
       case Schedule::AsBuilt:
         // No connection kept from an earlier run: every search starts cold.
-        b.ctx.transfers = MakeTransfers(b.ctx.workers);
+        b.ctx.transfers = b.NewTransfers();
         StartTitleSearch(b.ctx);
         break;
       case Schedule::PooledNewConnections:
-        b.ctx.workers->Start([ctx = b.ctx] { SearchPostersPooledNewConnections(ctx); });
+        b.ctx.workers->Start([ctx = b.ctx, ca = b.CaFile()] { SearchPostersPooledNewConnections(ctx, ca); });
         break;
       case Schedule::OneAfterAnother:
-        b.ctx.workers->Start([ctx = b.ctx] { SearchPostersOneAfterAnother(ctx); });
+        b.ctx.workers->Start([ctx = b.ctx, ca = b.CaFile()] { SearchPostersOneAfterAnother(ctx, ca); });
         break;
     }
     bool done = b.watch->WaitForPosters();
@@ -311,8 +350,9 @@ void PrintSummary(const MedianReporter& r) {
   auto median = [&](const std::string& name, const char* counter) {
     return r.Median(name, counter).value_or(0);
   };
-  std::printf("\n%d results, %d ms per request, %d ms per new connection; medians:\n",
-              resultCount, delayMs, connectDelayMs);
+  std::printf("\n%d results, %d ms per request, %d ms per new connection, %s; medians:\n",
+              resultCount, delayMs, connectDelayMs,
+              http2 ? "HTTP/2 over TLS (nghttpx in front)" : "HTTP/1.1");
   std::printf("%-24s %12s %20s %15s %12s\n", "schedule", "first row", "page -> first row",
               "last poster", "round trips");
   for (const char* name : {"as_built", "pooled_new_connections", "one_after_another"}) {
@@ -332,9 +372,15 @@ void PrintSummary(const MedianReporter& r) {
     // can be opened while the page loads.
     const double connect = static_cast<double>(connectDelayMs) / delayMs;
     const int capped = (resultCount + kHostConnections - 1) / kHostConnections;
-    std::printf("physical limit: %.2f round trips (page, then every poster at once); %.2f with "
-                "%d connections to the one host over HTTP/1.1; as built %.2f\n",
-                1 + connect + 1, 1 + connect + capped, kHostConnections, built / delayMs);
+    if (http2) {
+      std::printf("physical limit: %.2f round trips (page, then every poster at once over its "
+                  "connection); as built %.2f\n",
+                  1 + connect + 1, built / delayMs);
+    } else {
+      std::printf("physical limit: %.2f round trips (page, then every poster at once); %.2f with "
+                  "%d connections to the one host over HTTP/1.1; as built %.2f\n",
+                  1 + connect + 1, 1 + connect + capped, kHostConnections, built / delayMs);
+    }
   }
 }
 
@@ -343,7 +389,7 @@ void PrintSummary(const MedianReporter& r) {
 
 int main(int argc, char** argv) {
   // Our own options first: --delay-ms=N (default 50), --connect-delay-ms=N
-  // (default 0), --results=N (default 20).
+  // (default 0), --results=N (default 20), --http2.
   std::vector<char*> args;
   bool repetitionsGiven = false;
   for (int i = 0; i < argc; ++i) {
@@ -361,6 +407,10 @@ int main(int argc, char** argv) {
     }
     if (std::strncmp(argv[i], "--connect-delay-ms=", 19) == 0) {
       yz::bench::connectDelayMs = std::atoi(argv[i] + 19);
+      continue;
+    }
+    if (std::strcmp(argv[i], "--http2") == 0) {
+      yz::bench::http2 = true;
       continue;
     }
     if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;

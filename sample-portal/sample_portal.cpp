@@ -64,10 +64,17 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
     s.replace(pos, from.size(), to);
 }
 
+// "https" when a TLS front passed the request on, else "http".
+std::string SchemeOf(const httplib::Request& req) {
+  return req.get_header_value("X-Forwarded-Proto") == "https" ? "https" : "http";
+}
+
 }  // namespace
 
 SamplePortal::SamplePortal(Options options)
-    : options_(std::move(options)), server_(std::make_unique<WideServer>()) {
+    : options_(std::move(options)),
+      server_(std::make_unique<WideServer>(options_.threads > 0 ? options_.threads
+                                                                : WideServer::kThreads)) {
   // Headers and body go out as separate writes; with Nagle's algorithm the
   // body of a response on a kept-alive connection would wait for the
   // client's delayed acknowledgement (about 40 ms).
@@ -100,7 +107,7 @@ int SamplePortal::Start(int port) {
       return;
     }
     std::string body = ReadFile(file);
-    if (IsText(file)) ReplaceAll(body, "{{BASE}}", "http://" + req.get_header_value("Host"));
+    if (IsText(file)) ReplaceAll(body, "{{BASE}}", SchemeOf(req) + "://" + req.get_header_value("Host"));
     res.set_content(body, ContentType(file).c_str());
   });
   port_ = static_cast<WideServer&>(*server_).Bind("127.0.0.1", port);

@@ -6,7 +6,8 @@
 // percent-decoded and every '/' in it written as "%2F"; then PAGES/PATH.
 // Otherwise 404 with a small page. In text files (html, htm, txt, js, json and
 // files without an extension) the token {{BASE}} becomes "http://" + the
-// request's Host header, so absolute addresses point back at this server.
+// request's Host header ("https://" when a TLS front in front of it says so
+// with X-Forwarded-Proto), so absolute addresses point back at this server.
 // It serves many connections at once (WideServer), so a client's burst of
 // poster requests is not bound by it.
 #pragma once
@@ -27,6 +28,7 @@ class SamplePortal {
   struct Options {
     std::string pagesDir;
     int delayMs = 0;  // added before every response
+    int threads = 0;  // requests served at once; 0: WideServer::kThreads
   };
 
   explicit SamplePortal(Options options);

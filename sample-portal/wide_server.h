@@ -16,8 +16,8 @@ class WideServer : public httplib::Server {
   static constexpr int kThreads = 64;
   static constexpr int kBacklog = 512;
 
-  WideServer() {
-    new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  explicit WideServer(int threads = kThreads) {
+    new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Connections stay open for a whole burst of requests and the next one.
     set_keep_alive_max_count(1000);
   }

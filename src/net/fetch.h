@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "net/request_outcome.h"
 #include "text/text.h"
@@ -44,6 +45,8 @@ struct FetchPageOptions {
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.
   bool originCountsAsPublic = false;
+  // Tests and benchmarks only: certificates to trust instead of the system's.
+  std::string caFile;
 };
 
 struct FetchPageInetOptions {
@@ -61,6 +64,8 @@ struct FetchPageInetOptions {
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.
   bool originCountsAsPublic = false;
+  // Tests and benchmarks only: certificates to trust instead of the system's.
+  std::string caFile;
 };
 
 // The body as program text (charset of a meta tag honoured); empty on failure.

@@ -69,6 +69,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   r.cancel = o.cancel;
   r.stillWanted = o.stillWanted;
   r.originCountsAsPublic = o.originCountsAsPublic;
+  r.caFile = o.caFile;
 
   net::ExchangeResult x;
   if (o.shared) {

@@ -68,6 +68,7 @@ std::optional<ExchangeRequest> InetRequest(const Text& address, FetchPageInetOpt
   r.totalTimeoutMs = kTotalTimeoutMs;
   r.cancel = o.cancel;
   r.originCountsAsPublic = o.originCountsAsPublic;
+  r.caFile = o.caFile;
   return r;
 }
 
