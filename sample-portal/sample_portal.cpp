@@ -59,9 +59,17 @@ std::string QueryFileName(const std::string& rawQuery) {
   return name;
 }
 
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
+// One pass: a long page with many tokens is not shifted once per token.
+std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t done = 0;
+  for (std::size_t pos; (pos = s.find(from, done)) != std::string::npos; done = pos + from.size()) {
+    out.append(s, done, pos - done);
+    out += to;
+  }
+  out.append(s, done, std::string::npos);
+  return out;
 }
 
 // "https" when a TLS front passed the request on, else "http".
@@ -107,7 +115,7 @@ int SamplePortal::Start(int port) {
       return;
     }
     std::string body = ReadFile(file);
-    if (IsText(file)) ReplaceAll(body, "{{BASE}}", SchemeOf(req) + "://" + req.get_header_value("Host"));
+    if (IsText(file)) body = ReplaceAll(body, "{{BASE}}", SchemeOf(req) + "://" + req.get_header_value("Host"));
     res.set_content(body, ContentType(file).c_str());
   });
   port_ = static_cast<WideServer&>(*server_).Bind("127.0.0.1", port);

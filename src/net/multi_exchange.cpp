@@ -61,7 +61,10 @@ std::shared_ptr<MultiExchange> MultiExchange::Create(Starter start, const std::a
   curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, settings.hostConnections);
   curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
   // Keep the connections of a whole burst for the next one.
-  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kUnderWay));
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kKeptConnections);
+  // As many streams on one HTTP/2 connection as the server allows, up to all
+  // exchanges under way (the library's own limit is 100).
+  curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, static_cast<long>(kUnderWay));
   return std::shared_ptr<MultiExchange>(
       new MultiExchange(std::move(start), stop, std::move(settings), multi));
 }

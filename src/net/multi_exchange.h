@@ -25,7 +25,12 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
  public:
   static constexpr long kHostConnections = 16;
   // Exchanges handed to the multi handle at once; the rest wait their turn.
-  static constexpr std::size_t kUnderWay = 64;
+  // Enough for every poster of a long results page to share one HTTP/2
+  // connection's streams; over HTTP/1.1 those past the host cap wait inside
+  // the library, which costs a few kilobytes each.
+  static constexpr std::size_t kUnderWay = 256;
+  // Connections kept open for the next burst.
+  static constexpr long kKeptConnections = 64;
 
   // Runs the function on a thread the caller joins at exit; false when it
   // starts nothing (the program is ending).
