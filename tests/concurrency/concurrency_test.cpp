@@ -140,10 +140,12 @@ TEST_F(Concurrency, ShutdownWithRequestsInFlightIsPrompt) {
     OnNewMovieDoubleClicked(ctx_);
     OnHotVarietyDoubleClicked(ctx_);
   }
-  // Wait until the requests are really under way.
+  // Wait until the requests are really under way: at least the three
+  // catalogue pages, the search page and a detail page (superseded loads may
+  // be dropped before they connect).
   auto until = Clock::now() + 5s;
-  while (trickling.ConnectionCount() < 10 && Clock::now() < until) std::this_thread::sleep_for(10ms);
-  EXPECT_GE(trickling.ConnectionCount(), 10);
+  while (trickling.ConnectionCount() < 5 && Clock::now() < until) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(trickling.ConnectionCount(), 5);
   EXPECT_GT(ctx_.workers->Running(), 0);
 
   auto start = Clock::now();
