@@ -1,6 +1,7 @@
 #include "portal/episodes.h"
 
 #include <array>
+#include <string_view>
 
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
@@ -32,8 +33,18 @@ bool IsSupportedSite(const Text& siteName) {
 
 // The episode's page address as the source keeps it: up to the first "?" for
 // the TV series (empty when there is none), whole for the second kind.
-Text EpisodeAddress(const Text& href, EpisodeSource source) {
-  return source == EpisodeSource::SearchCategory4 ? href : TextBefore(href, "?");
+Text EpisodeAddress(std::string_view href, EpisodeSource source) {
+  if (source == EpisodeSource::SearchCategory4) return Text(href);
+  std::size_t question = FindText(href, "?");  // as TextBefore: empty when absent or first
+  return question <= 1 ? Text{} : Text(href.substr(0, question - 1));
+}
+
+// title + "第" + number + "集" in one allocation.
+Text EpisodeLabel(const Text& title, const Text& before, std::string_view number, const Text& after) {
+  Text label;
+  label.reserve(title.size() + before.size() + number.size() + after.size());
+  label.append(title).append(before).append(number).append(after);
+  return label;
 }
 
 void StartEpisodeLoad(const Context& ctx, EpisodeSource source) {
@@ -88,13 +99,13 @@ std::vector<Episode> ParseEpisodePage(const Text& page, const Text& title, Episo
   static const Text kBefore = Utf8ToText(kBeforeNumber);
   static const Text kAfter = Utf8ToText(kAfterNumber);
   RegexMatcher matcher;
-  matcher.Create(kEpisodePattern, RegexSubject(TextBetween(UnescapeText(page), kBlockStart, kEpisodeBlockEnd)));
+  matcher.Create(kEpisodePattern, TextBetween(UnescapeText(page), kBlockStart, kEpisodeBlockEnd));
   const int count = matcher.MatchCount();
   std::vector<Episode> rows;
   rows.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    rows.push_back({.title = title + kBefore + matcher.SubMatchText(i, 1) + kAfter,
-                    .address = EpisodeAddress(matcher.SubMatchText(i, 2), source)});
+    rows.push_back({.title = EpisodeLabel(title, kBefore, matcher.SubMatchView(i, 1), kAfter),
+                    .address = EpisodeAddress(matcher.SubMatchView(i, 2), source)});
   }
   return rows;
 }

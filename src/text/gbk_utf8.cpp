@@ -196,6 +196,17 @@ std::size_t Utf8Subject::TextOffset(std::size_t offset, Checkpoint& last) const 
   return t < text_.size() ? t : text_.size();
 }
 
+bool LowBytesStandAlone(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    i += AsciiRun(text.data() + i, text.size() - i);
+    if (i >= text.size()) break;
+    if (i + 1 >= text.size() || static_cast<unsigned char>(text[i + 1]) < 0x40) return false;
+    i += 2;
+  }
+  return true;
+}
+
 std::string TextToUtf8Chars(std::string_view text) { return Utf8Subject(text).utf8(); }
 
 }  // namespace yz::detail

@@ -43,6 +43,11 @@ class Utf8Subject {
   std::vector<Checkpoint> checkpoints_;  // [k]: last character start at or before k * kStride
 };
 
+// True when every byte below 0x40 of the text is a character of its own: no
+// lead byte takes one as its second byte, and none is left alone at the end.
+// (Well-formed GBK always passes: its second bytes are 0x40 and above.)
+bool LowBytesStandAlone(std::string_view text);
+
 // GBK text as UTF-8, one code point per character (as Utf8Subject).
 std::string TextToUtf8Chars(std::string_view text);
 

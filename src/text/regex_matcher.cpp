@@ -1,5 +1,6 @@
 // RegexMatcher on PCRE2: the pattern is compiled once per Create (JIT when
-// available) and run over the subject converted once to UTF-8; the matches are
+// available) and run over the subject converted once to UTF-8, or over the
+// subject's own bytes where the pattern reads those alike; the matches are
 // kept as byte spans of the GBK subject, so group texts are exact substrings.
 //
 // Bounds: each engine call runs under a match limit, a depth limit and a heap
@@ -11,6 +12,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -45,7 +47,38 @@ using MatchContext = Owned<pcre2_match_context, pcre2_match_context_free>;
 using MatchData = Owned<pcre2_match_data, pcre2_match_data_free>;
 using JitStack = Owned<pcre2_jit_stack, pcre2_jit_stack_free>;
 
-std::size_t Utf8CharLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+// What the engine runs over: the subject's UTF-8 view, each offset in it
+// mapped back to the text ...
+class CharView {
+ public:
+  explicit CharView(const detail::Utf8Subject& view) : view_(view) {}
+  static constexpr uint32_t kOptions = PCRE2_UTF | PCRE2_NO_UTF_CHECK;
+  const std::string& bytes() const { return view_.utf8(); }
+  // The offsets mostly rise in the order they are asked for, so each is
+  // found walking on from the one before.
+  std::size_t TextOffset(std::size_t offset) { return view_.TextOffset(offset, walked_); }
+  static std::size_t CharLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+
+ private:
+  const detail::Utf8Subject& view_;
+  detail::Utf8Subject::Checkpoint walked_;
+};
+
+// ... or the text's own bytes, where the pattern reads them as it reads the
+// characters (detail::ReadsAlikeOnBytes).
+class ByteView {
+ public:
+  explicit ByteView(std::string_view text) : text_(text) {}
+  static constexpr uint32_t kOptions = 0;
+  std::string_view bytes() const { return text_; }
+  static std::size_t TextOffset(std::size_t offset) { return offset; }
+  static std::size_t CharLength(unsigned char lead) { return detail::CharLength(lead); }
+
+ private:
+  std::string_view text_;
+};
 
 }  // namespace
 
@@ -68,16 +101,17 @@ struct RegexMatcher::State {
     return begin >= 0 && end >= begin;
   }
 
-  void Run(const std::string& utf8Pattern, const detail::Utf8Subject& view, bool caseSensitive,
-           bool multiline, bool global);
+  template <class View>
+  void Run(const std::string& utf8Pattern, View view, bool caseSensitive, bool multiline, bool global);
 };
 
-void RegexMatcher::State::Run(const std::string& utf8Pattern, const detail::Utf8Subject& view,
-                              bool caseSensitive, bool multiline, bool global) {
+template <class View>
+void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool caseSensitive,
+                              bool multiline, bool global) {
   CompileContext cctx(pcre2_compile_context_create(nullptr));
   if (!cctx.p) return;
   pcre2_set_newline(cctx.p, PCRE2_NEWLINE_ANYCRLF);
-  uint32_t options = PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
+  uint32_t options = View::kOptions | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
                      PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
   if (!caseSensitive) options |= PCRE2_CASELESS;
   if (multiline) options |= PCRE2_MULTILINE;
@@ -102,13 +136,13 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, const detail::Utf8
   // then is the large one mapped, since mapping it costs more than most runs.
   std::unique_ptr<JitStack> stack;
 
-  const std::string& s = view.utf8();
+  const std::string_view s = view.bytes();
   auto deadline = std::chrono::steady_clock::now() + kRunBudget;
-  detail::Utf8Subject::Checkpoint walked;
+  const std::size_t perMatch = 2 * static_cast<std::size_t>(groups + 1);
   std::size_t start = 0;
   while (start <= s.size()) {
     int rc = pcre2_match(code.p, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), start,
-                         PCRE2_NO_UTF_CHECK, data.p, mctx.p);
+                         View::kOptions & PCRE2_NO_UTF_CHECK, data.p, mctx.p);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && jit && !stack) {
       stack = std::make_unique<JitStack>(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
       if (stack->p) {
@@ -118,18 +152,18 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, const detail::Utf8
     }
     if (rc < 0) break;  // no (further) match, or a limit was reached
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.p);
-    uint32_t pairs = pcre2_get_ovector_count(data.p);
+    const auto set = std::min(pcre2_get_ovector_count(data.p), static_cast<uint32_t>(rc));
     const std::size_t first = spans.size();
-    spans.resize(first + 2 * static_cast<std::size_t>(groups + 1), -1);
-    // The offsets mostly rise in this order (the match's end comes last), so
-    // each is converted walking on from the one before.
-    auto convert = [&](int g, int side) {
-      bool set = static_cast<uint32_t>(g) < pairs && static_cast<uint32_t>(g) < static_cast<uint32_t>(rc) &&
-                 ov[2 * g] != PCRE2_UNSET;
-      if (set) spans[first + 2 * g + side] = static_cast<std::ptrdiff_t>(view.TextOffset(ov[2 * g + side], walked));
+    spans.resize(first + perMatch, -1);
+    std::ptrdiff_t* out = spans.data() + first;
+    // Converted in rising order where the groups allow: the match's start,
+    // the groups, then its end.
+    auto convert = [&](uint32_t g, int side) {
+      if (g < set && ov[2 * g] != PCRE2_UNSET)
+        out[2 * g + side] = static_cast<std::ptrdiff_t>(view.TextOffset(ov[2 * g + side]));
     };
     convert(0, 0);
-    for (int g = 1; g <= groups; ++g) {
+    for (uint32_t g = 1; g <= static_cast<uint32_t>(groups); ++g) {
       convert(g, 0);
       convert(g, 1);
     }
@@ -138,8 +172,8 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, const detail::Utf8
     if (!global) break;
     // After an empty match the next search begins one character further on.
     std::size_t next = ov[1];
-    if (ov[1] <= ov[0]) next = ov[0] < s.size() ? ov[0] + Utf8CharLength(static_cast<unsigned char>(s[ov[0]])) : s.size() + 1;
-    if (next <= start) next = start < s.size() ? start + Utf8CharLength(static_cast<unsigned char>(s[start])) : s.size() + 1;
+    if (ov[1] <= ov[0]) next = ov[0] < s.size() ? ov[0] + View::CharLength(static_cast<unsigned char>(s[ov[0]])) : s.size() + 1;
+    if (next <= start) next = start < s.size() ? start + View::CharLength(static_cast<unsigned char>(s[start])) : s.size() + 1;
     start = next;
     // Each match is bounded by the engine's limits: the clock is read only
     // now and then.
@@ -158,29 +192,38 @@ RegexSubject::RegexSubject(Text text)
     : text_(std::make_shared<const Text>(std::move(text))),
       converted_(std::make_shared<const detail::Utf8Subject>(*text_)) {}
 
-bool RegexMatcher::Create(const Text& pattern, const Text& subject, bool caseSensitive,
-                          bool multiline, bool global, bool replaceQuoteToken) {
+bool RegexMatcher::Create(const Text& pattern, Text subject, bool caseSensitive, bool multiline,
+                          bool global, bool replaceQuoteToken) {
   // The previous engine and match list go first; copies keep their own.
   state_.reset();
-  auto text = std::make_shared<const Text>(subject);
-  detail::Utf8Subject converted(*text);  // needed only while the pattern runs
-  return Run(pattern, std::move(text), converted, caseSensitive, multiline, global, replaceQuoteToken);
+  return Run(pattern, std::make_shared<const Text>(std::move(subject)), nullptr, caseSensitive,
+             multiline, global, replaceQuoteToken);
 }
 
 bool RegexMatcher::Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive,
                           bool multiline, bool global, bool replaceQuoteToken) {
   state_.reset();
-  return Run(pattern, subject.text_, *subject.converted_, caseSensitive, multiline, global,
+  return Run(pattern, subject.text_, subject.converted_.get(), caseSensitive, multiline, global,
              replaceQuoteToken);
 }
 
 bool RegexMatcher::Run(const Text& pattern, std::shared_ptr<const Text> subject,
-                       const detail::Utf8Subject& converted, bool caseSensitive, bool multiline,
+                       const detail::Utf8Subject* converted, bool caseSensitive, bool multiline,
                        bool global, bool replaceQuoteToken) {
   auto state = std::make_shared<State>();
   state->pattern = replaceQuoteToken ? detail::ReplaceAllExact(pattern, detail::QuoteToken(), "\"") : pattern;
   state->text = std::move(subject);
-  state->Run(detail::AdaptPattern(state->pattern), converted, caseSensitive, multiline, global);
+  const std::string adapted = detail::AdaptPattern(state->pattern);
+  const Text& text = *state->text;
+  if (detail::ReadsAlikeOnBytes(state->pattern, caseSensitive) && detail::LowBytesStandAlone(text)) {
+    // No conversion and no offsets to map back.
+    state->Run(adapted, ByteView(text), caseSensitive, multiline, global);
+  } else if (converted) {
+    state->Run(adapted, CharView(*converted), caseSensitive, multiline, global);
+  } else {
+    const detail::Utf8Subject view(text);  // needed only while the pattern runs
+    state->Run(adapted, CharView(view), caseSensitive, multiline, global);
+  }
   bool ok = state->compiled;
   state_ = std::move(state);
   return ok;
@@ -196,6 +239,12 @@ Text RegexMatcher::SubMatchText(int match, int group, int* position) const {
   }
   if (position) *position = static_cast<int>(begin);
   return state_->text->substr(begin, end - begin);
+}
+
+std::string_view RegexMatcher::SubMatchView(int match, int group) const {
+  std::ptrdiff_t begin = -1, end = -1;
+  if (group < 1 || !state_ || !state_->Span(match, group, begin, end)) return {};
+  return std::string_view(*state_->text).substr(begin, end - begin);
 }
 
 Text RegexMatcher::MatchText(int match, int* position) const {

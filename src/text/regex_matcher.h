@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -43,7 +44,7 @@ class RegexMatcher {
 
   // True when a match list was produced (also an empty one); false when the
   // pattern is rejected. Replaces the previous pattern and match list.
-  bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
+  bool Create(const Text& pattern, Text subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool replaceQuoteToken = false);
   // The same over a subject converted before; it shares the subject's text.
   bool Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive = false,
@@ -55,6 +56,9 @@ class RegexMatcher {
   // or -1 when there is none.
   Text SubMatchText(int match, int group, int* position = nullptr) const;
   Text MatchText(int match, int* position = nullptr) const;
+  // The group's text without a copy: valid while this matcher keeps its match
+  // list (until the next Create or its end); empty as SubMatchText.
+  std::string_view SubMatchView(int match, int group) const;
   // Capture groups of the pattern; 0 when there is no match.
   int SubMatchCount() const;
   // The subject with the listed matches replaced; "$1".."$99", "$&", "$`",
@@ -65,7 +69,8 @@ class RegexMatcher {
 
  private:
   struct State;
-  bool Run(const Text& pattern, std::shared_ptr<const Text> subject, const detail::Utf8Subject& converted,
+  // `converted` is the subject's UTF-8 view when one was made before.
+  bool Run(const Text& pattern, std::shared_ptr<const Text> subject, const detail::Utf8Subject* converted,
            bool caseSensitive, bool multiline, bool global, bool replaceQuoteToken);
 
   std::shared_ptr<State> state_;

@@ -94,3 +94,35 @@ std::string AdaptPattern(std::string_view p) {
 }
 
 }  // namespace yz::detail
+
+namespace yz::detail {
+
+bool ReadsAlikeOnBytes(std::string_view p, bool caseSensitive) {
+  // Each literal that starts the pattern or follows a ".*" must be below 0x40.
+  bool needLowLiteral = true;
+  bool anyLiteral = false;
+  int depth = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '(') {
+      if (i + 1 < p.size() && p[i + 1] == '?') return false;  // no special groups
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return false;
+    } else if (c == '.') {
+      if (needLowLiteral || i + 1 >= p.size() || p[i + 1] != '*') return false;
+      ++i;
+      if (i + 1 < p.size() && p[i + 1] == '?') ++i;
+      needLowLiteral = true;
+    } else {
+      if (c >= 0x80 || c == '\0' || std::strchr("\\^$|?*+[]{}", c) != nullptr) return false;
+      if (!caseSensitive && std::strchr("kKsS", c) != nullptr) return false;
+      if (needLowLiteral && c >= 0x40) return false;
+      needLowLiteral = false;
+      anyLiteral = true;
+    }
+  }
+  return depth == 0 && anyLiteral;
+}
+
+}  // namespace yz::detail

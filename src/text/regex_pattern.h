@@ -15,4 +15,14 @@ namespace yz::detail {
 // - a "[" inside brackets is a plain bracket ("[[:a]" names no class).
 std::string AdaptPattern(std::string_view pattern);
 
+// True when the pattern finds the same matches, with the same groups, in a
+// GBK text's bytes as in its characters, for every text whose bytes below
+// 0x40 all stand alone (LowBytesStandAlone). So it is for patterns made only
+// of ASCII literals, capture groups and ".*" / ".*?", that start with a literal
+// below 0x40 and have one (or the end) after every ".*": a match then starts
+// and every ".*" stops at a character start, since a byte below 0x40 never
+// lies inside a character. Ignoring case, "k" and "s" are left out: their
+// other cases include characters beyond ASCII.
+bool ReadsAlikeOnBytes(std::string_view pattern, bool caseSensitive);
+
 }  // namespace yz::detail

@@ -6,6 +6,7 @@
 
 #include "controls/names.h"
 #include "portal/episodes.h"
+#include "portal/page_parsing.h"
 #include "portal/readers.h"
 #include "portal_fixture.h"
 
@@ -58,6 +59,51 @@ TEST(EpisodePageAddressTest, SwitchsiteForm) {
             "http://p.example/cover/switchsite?site=qq&id=&category=4");
   EXPECT_EQ(EpisodePageAddress("http://p.example", "leshi", "x", EpisodeSource::HotSeries),
             "http://p.example/cover/switchsite?site=leshi&id=x&category=2");
+}
+
+// The parse step alone, over pages that hold what the sample pages lack:
+// characters inside the groups, GBK pairs that map to nothing, lower bytes
+// taken into a character, escapes at the very end.
+TEST(ParseEpisodePageTest, CharactersAndStrayBytes) {
+  const Text head = R"({"data":"<div class=\"num-tab-main g-clear js-tab\" data-site=\"qq\">)";
+  auto link = [](const Text& number, const Text& href) {
+    return R"(<a data-num=\")" + number + R"(\" data-daochu=\"to=qq\" href=\")" + href +
+           R"(\">\u7b2c1\u96c6<\/a>)";
+  };
+  const Text tail = R"(<\/div>","error":0})";
+  struct Case {
+    const char* what;
+    Text page;
+    std::vector<std::pair<Text, Text>> rows;  // label, address cut at "?"
+  } cases[] = {
+      {"escaped characters in the number and before the query",
+       head + link(R"(\u4e0a)", R"(http:\/\/v\/\u4e2d.html?vid=1)") + link("2", "h2?") + tail,
+       {{"t第上集"_gbk, "http://v/中.html"_gbk}, {"t第2集"_gbk, "h2"}}},
+      {"a pair that maps to nothing, and one whose second byte is a backslash",
+       head + link("\xA1\x40", "\xB5\\?x") + tail,
+       {{"t第"_gbk + "\xA1\x40" + "集"_gbk, "\xB5\\"}}},
+      {"a first byte that takes the backslash of an escape",
+       head + link("1\x81", "h1?") + tail,
+       {{"t第"_gbk + "1\x81\\" + "集"_gbk, "h1"}}},
+      // The character view reads the first byte with the quote after it, so
+      // the first number runs on to the next link's.
+      {"a first byte that takes a quote",
+       head + R"(<a data-num=\"1)" "\x81" R"(" data-daochu=\"to=qq\" href=\"h1\">)" + link("2", "h2?") + tail,
+       {{"t第"_gbk + "1\x81\" data-daochu=\"to=qq\" href=\"h1\"><a data-num=\"2" + "集"_gbk, "h2"}}},
+      {"a \\u escape as the last bytes of the page",
+       head + link("3", "h3?a") + R"(<\/div>","error":"\u9519)",
+       {{"t第3集"_gbk, "h3"}}},
+      {"a lone backslash at the end: percent escapes only, so no quote is unescaped",
+       head + link("3", "h3?a") + tail + "\\", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Episode> rows = ParseEpisodePage(c.page, "t", EpisodeSource::SearchCategory2);
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].title, c.rows[i].first) << c.what;
+      EXPECT_EQ(rows[i].address, c.rows[i].second) << c.what;
+    }
+  }
 }
 
 class EpisodesTest : public PortalFixture {

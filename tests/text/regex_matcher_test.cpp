@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <random>
 
 #include "text/regex_matcher.h"
+#include "text/regex_pattern.h"
 
 namespace yz {
 namespace {
@@ -214,6 +217,93 @@ TEST(RegexMatcher, DialectDifferencesAreAdapted) {
   EXPECT_EQ(m.MatchCount(), 1);
   ASSERT_TRUE(m.Create("a$", "a\nb", false, false));
   EXPECT_EQ(m.MatchCount(), 0);
+}
+
+// Patterns of ASCII literals, groups and ".*" run over the text's own bytes
+// where no byte below 0x40 hides inside a character; they must find exactly
+// what they find over the characters. "(?:)" in front keeps a pattern on the
+// characters.
+void ExpectBytesReadAsCharacters(const Text& pattern, const Text& subject) {
+  RegexMatcher bytes, chars;
+  ASSERT_TRUE(bytes.Create(pattern, subject)) << pattern;
+  ASSERT_TRUE(chars.Create("(?:)" + pattern, subject)) << pattern;
+  ASSERT_EQ(bytes.MatchCount(), chars.MatchCount()) << pattern << " over " << subject;
+  for (int i = 1; i <= chars.MatchCount(); ++i) {
+    int p1 = 0, p2 = 0;
+    EXPECT_EQ(bytes.MatchText(i, &p1), chars.MatchText(i, &p2)) << pattern << " over " << subject;
+    EXPECT_EQ(p1, p2);
+    for (int g = 1; g <= chars.SubMatchCount(); ++g) {
+      EXPECT_EQ(bytes.SubMatchText(i, g, &p1), chars.SubMatchText(i, g, &p2)) << pattern << " group " << g;
+      EXPECT_EQ(p1, p2) << pattern << " group " << g << " over " << subject;
+      EXPECT_EQ(bytes.SubMatchView(i, g), chars.SubMatchText(i, g));
+    }
+  }
+}
+
+const Text kBytePatterns[] = {
+    R"re(<a data-num="(.*?)" data-daochu="to=.*?" href="(.*?)">)re",
+    "<(.*)>",
+    "\"(.*?)\"(.*)",
+    "=(.*?)=(.*?)",
+    "<a(.*?)\r\n",
+    "((<)(.*?)(>))",
+};
+
+TEST(RegexMatcher, PatternsThatReadBytesAsCharacters) {
+  for (const Text& pattern : kBytePatterns) EXPECT_TRUE(detail::ReadsAlikeOnBytes(pattern, false)) << pattern;
+  const Text characterOnly[] = {
+      ".*<",            // a match could start inside a character
+      "<.*a",           // "a" may be a character's second byte
+      "a<",             // so may a first literal
+      "<(.)>",          // one character, not one byte
+      "<.*?.*>",        // ".*" after ".*"
+      "<.+?>",          // only "*" repeats
+      "<a|<b",          // no alternatives
+      "<(?:x)",         // no special groups
+      "<[^>]*>",        // no classes
+      "<\\w>",          // no escapes
+      "<k>", "<S>",     // other cases beyond ASCII
+      "<" "\xD6\xD0",   // no characters beyond ASCII
+      "<(x", "<x)",     // unbalanced
+      "()",             // nothing to start with
+      "",
+  };
+  for (const Text& pattern : characterOnly) EXPECT_FALSE(detail::ReadsAlikeOnBytes(pattern, false)) << pattern;
+  EXPECT_TRUE(detail::ReadsAlikeOnBytes("<k>", true));
+}
+
+TEST(RegexMatcher, BytesAndCharactersAgreeOverAnyText) {
+  const Text subjects[] = {
+      R"(<a data-num="1" data-daochu="to=qq" href="http://v/1.html?x=1">第1集</a>)"_gbk,
+      // Characters in the groups and around the literals.
+      R"(<a data-num="上" data-daochu="to=中" href="http://v/中文?x">集<a data-num="2" data-daochu="to=" href="">)"_gbk,
+      // A pair that is not GBK, and two-byte characters whose second byte is
+      // a letter or '|'.
+      "<a data-num=\"\xA1\x40\" data-daochu=\"to=\xB5\x5C\" href=\"\x81\x7C\xD6\x61\">",
+      // Lower bytes hidden inside a character: the bytes are not read.
+      "<a data-num=\"\x81\"\" data-daochu=\"to=x\" href=\"y\">",
+      "<a data-num=\"1\x81\" data-daochu=\"to=x\" href=\"y\">",
+      "<a data-num=\"1\" data-daochu=\"to=x\" href=\"y\x81\n\">",
+      "<a data-num=\"1\" data-daochu=\"to=x\" href=\"y\">\x81",
+      // Line breaks end ".*"; case is ignored.
+      "<A DATA-NUM=\"1\" data-daochu=\"TO=x\r\n\" href=\"y\"><a data-num=\"2\" data-daochu=\"to=x\" href=\"y\r\">",
+      "<\xFF\xFF>\r\n<\x80>=\xD6\xD0=\"\"<a\r\n",
+  };
+  for (const Text& pattern : kBytePatterns) {
+    for (const Text& subject : subjects) ExpectBytesReadAsCharacters(pattern, subject);
+  }
+  // Random pieces of such pages.
+  const Text pieces[] = {"<a data-num=\"", "\" data-daochu=\"to=", "\" href=\"", "\">", "\"", "<", ">",
+                         "=", "a", "A", "中"_gbk, "\xA1\x40", "\xB5\x5C", "\r\n", "\n", "K", "?",
+                         // only in every other round: lower bytes inside a character
+                         "\x81\"", "\x81\n", "\x80<", "\x81"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t kinds = round % 2 == 0 ? std::size(pieces) : std::size(pieces) - 4;
+    Text subject;
+    for (int n = rng() % 16; n > 0; --n) subject += pieces[rng() % kinds];
+    ExpectBytesReadAsCharacters(kBytePatterns[round % std::size(kBytePatterns)], subject);
+  }
 }
 
 // Search results in the portal's markup, repeated to several megabytes.
