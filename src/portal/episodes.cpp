@@ -1,6 +1,7 @@
 #include "portal/episodes.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "controls/page_requests.h"
@@ -39,11 +40,15 @@ Text EpisodeAddress(std::string_view href, EpisodeSource source) {
   return question <= 1 ? Text{} : Text(href.substr(0, question - 1));
 }
 
-// title + "第" + number + "集" in one allocation.
-Text EpisodeLabel(const Text& title, const Text& before, std::string_view number, const Text& after) {
-  Text label;
-  label.reserve(title.size() + before.size() + number.size() + after.size());
-  label.append(title).append(before).append(number).append(after);
+// title + "第" + number + "集", sized once and copied in.
+Text EpisodeLabel(std::string_view title, std::string_view before, std::string_view number,
+                  std::string_view after) {
+  Text label(title.size() + before.size() + number.size() + after.size(), '\0');
+  char* out = label.data();
+  for (std::string_view part : {title, before, number, after}) {
+    std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  }
   return label;
 }
 

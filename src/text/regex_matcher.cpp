@@ -139,10 +139,13 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool ca
   const std::string_view s = view.bytes();
   auto deadline = std::chrono::steady_clock::now() + kRunBudget;
   const std::size_t perMatch = 2 * static_cast<std::size_t>(groups + 1);
+  std::size_t used = 0;  // of `spans`, which grows ahead in steps
   std::size_t start = 0;
   while (start <= s.size()) {
-    int rc = pcre2_match(code.p, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), start,
-                         View::kOptions & PCRE2_NO_UTF_CHECK, data.p, mctx.p);
+    // The JIT's own entry skips the checks the subject and options need not.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(s.data());
+    int rc = jit ? pcre2_jit_match(code.p, subject, s.size(), start, 0, data.p, mctx.p)
+                 : pcre2_match(code.p, subject, s.size(), start, View::kOptions & PCRE2_NO_UTF_CHECK, data.p, mctx.p);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && jit && !stack) {
       stack = std::make_unique<JitStack>(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
       if (stack->p) {
@@ -153,9 +156,10 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool ca
     if (rc < 0) break;  // no (further) match, or a limit was reached
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.p);
     const auto set = std::min(pcre2_get_ovector_count(data.p), static_cast<uint32_t>(rc));
-    const std::size_t first = spans.size();
-    spans.resize(first + perMatch, -1);
-    std::ptrdiff_t* out = spans.data() + first;
+    if (spans.size() < used + perMatch) spans.resize(std::max(2 * spans.size(), 64 * perMatch));
+    std::ptrdiff_t* out = spans.data() + used;
+    std::fill_n(out, perMatch, -1);
+    used += perMatch;
     // Converted in rising order where the groups allow: the match's start,
     // the groups, then its end.
     auto convert = [&](uint32_t g, int side) {
@@ -179,6 +183,7 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool ca
     // now and then.
     if (matches % kMatchesPerClockRead == 0 && std::chrono::steady_clock::now() > deadline) break;
   }
+  spans.resize(used);
 }
 
 RegexMatcher::RegexMatcher() = default;

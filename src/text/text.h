@@ -22,6 +22,9 @@ using Bytes = std::string;  // counted bytes that may hold NULs
 // it; empty when either is missing. "#引号" in a marker stands for '"'.
 Text TextBetween(const Text& text, const Text& left, const Text& right,
                  int start = 1, bool ignoreCase = false);
+// The same from a text no longer needed: the part is cut in its storage.
+Text TextBetween(Text&& text, const Text& left, const Text& right,
+                 int start = 1, bool ignoreCase = false);
 
 // Part before the first `marker` found from `start`; empty when the marker is
 // missing or stands at the start.

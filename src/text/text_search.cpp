@@ -127,18 +127,42 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
   return pos == std::string_view::npos ? 0 : pos + 1;
 }
 
-Text TextBetween(const Text& text, const Text& left, const Text& right, int start,
-                 bool ignoreCase) {
+namespace {
+
+struct Span {
+  std::size_t at = 0;
+  std::size_t length = 0;
+};
+
+// Where TextBetween's part lies in `text`; nothing when a marker is missing.
+std::optional<Span> SpanBetween(const Text& text, const Text& left, const Text& right, int start,
+                                bool ignoreCase) {
   Text l = ReplaceQuoteToken(left);
   Text r = ReplaceQuoteToken(right);
-  if (r.empty()) return {};
+  if (r.empty()) return std::nullopt;
   std::size_t from = start < 1 ? 1 : static_cast<std::size_t>(start);
   std::size_t lpos = FindText(text, l, from, ignoreCase);
-  if (lpos == 0) return {};
+  if (lpos == 0) return std::nullopt;
   std::size_t body = lpos + l.size();
   std::size_t rpos = FindText(text, r, body, ignoreCase);
-  if (rpos == 0) return {};
-  return text.substr(body - 1, rpos - body);
+  if (rpos == 0) return std::nullopt;
+  return Span{body - 1, rpos - body};
+}
+
+}  // namespace
+
+Text TextBetween(const Text& text, const Text& left, const Text& right, int start,
+                 bool ignoreCase) {
+  std::optional<Span> span = SpanBetween(text, left, right, start, ignoreCase);
+  return span ? text.substr(span->at, span->length) : Text{};
+}
+
+Text TextBetween(Text&& text, const Text& left, const Text& right, int start, bool ignoreCase) {
+  std::optional<Span> span = SpanBetween(text, left, right, start, ignoreCase);
+  if (!span) return {};
+  text.erase(span->at + span->length);
+  text.erase(0, span->at);
+  return std::move(text);
 }
 
 Text TextBefore(const Text& text, const Text& marker, int start, bool ignoreCase) {

@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/char_search.h"
 #include "text/gbk_utf8.h"
 #include "text/text.h"
@@ -347,12 +351,72 @@ class Writer {
   }
   std::size_t Size() const { return static_cast<std::size_t>(at_ - out_.data()); }
 
+  // Writing sixteen source bytes ahead of time, then keeping the first `n` of
+  // them, as PutSource would have written them. `from` lies in the source at
+  // least as far from its end as the writer is from the end of the buffer.
+  void Put16(const char* from) { std::memcpy(at_, from, 16); }
+  void Keep(std::size_t n) {
+    at_ += n;
+    afterHigh_ = afterHigh_ && n == 0;
+  }
+  // A decoded ASCII character other than NUL, as PutUnit would write it.
+  void PutAscii(char c) {
+    afterHigh_ = false;
+    Put(c);
+  }
+
  private:
   Text& out_;
   char* at_;
   const char* sourceEnd_;
   bool afterHigh_ = false;
 };
+
+// The literal's common case sixteen bytes at a time: bytes that stand for
+// themselves and two-character escapes for one byte (\" \/). All stops of a
+// block of sixteen are found at once and handled in turn, so one escape does
+// not wait for the search after the one before. Returns where something that
+// takes more reading starts, or where fewer than 32 bytes are left.
+std::size_t DecodeLiteralRuns(std::string_view s, std::size_t i, Writer& writer) {
+#if defined(__SSE2__)
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  const __m128i backslash = _mm_set1_epi8('\\'), percent = _mm_set1_epi8('%');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  // Copies of sixteen bytes read up to 32 bytes ahead.
+  while (i + 32 <= n) {  // (`i` may lie past the end after a lead byte)
+    const __m128i v = load(i);
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, percent)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    // The high bit of each byte at or above 0x80 (a two-byte character) too.
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stops, v)));
+    std::size_t done = 0;  // bytes of the block decoded
+    while (mask != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(mask));
+      writer.Put16(p + i + done);
+      writer.Keep(at - done);
+      const std::size_t stop = i + at;
+      const auto c = static_cast<unsigned char>(p[stop + 1]);
+      const char byte = kSimpleEscapes[c];
+      if (p[stop] != '\\' || byte == 0 || (c == '\\' && IsBackslashU(s, stop + 1))) return stop;
+      writer.PutAscii(byte);
+      done = at + 2;
+      mask &= ~0u << done;  // the escaped byte is no stop
+    }
+    if (done < 16) {
+      writer.Put16(p + i + done);
+      writer.Keep(16 - done);
+      done = 16;
+    }
+    i += done;
+  }
+#else
+  (void)s;
+  (void)writer;
+#endif
+  return i;
+}
 
 // Decodes all of `s` into `out`; false where, reading a literal, none can be
 // formed.
@@ -362,6 +426,7 @@ bool Decode(std::string_view s, Text& out) {
   Writer writer(out, s);
   std::size_t i = 0;
   for (;;) {
+    if constexpr (mode == Mode::kLiteral) i = DecodeLiteralRuns(s, i, writer);
     std::size_t end = PlainEnd<mode>(s, i);
     if (end > i) {  // (`i` is past the end after a lead byte that ends the text)
       writer.PutSource(s.data() + i, end - i);

@@ -32,7 +32,11 @@ TEST(TextBetween, CutsBetweenMarkers) {
       {"[" + kTrailBar + "|x|", "|", "|", "x"},
       {kTrailBackslash + "\\q\\", "\\", "\\", "q"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextBetween(c.text, c.left, c.right), c.expected) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextBetween(c.text, c.left, c.right), c.expected) << c.text;
+    // Cut in the storage of a text no longer needed.
+    EXPECT_EQ(TextBetween(Text(c.text), c.left, c.right), c.expected) << c.text;
+  }
 }
 
 TEST(TextBetween, StartAndCase) {

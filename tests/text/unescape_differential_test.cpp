@@ -39,6 +39,23 @@ TEST(UnescapeDifferential, GeneratedTextsDecodeAsBefore) {
   }
 }
 
+// Texts long enough for the decoder's sixteen-byte blocks, with the page's
+// common escapes (\" \/ \\) and plain runs of every length between them, so
+// escapes stand at every place in a block and across its end.
+TEST(UnescapeDifferential, LongGeneratedTextsDecodeAsBefore) {
+  std::vector<std::string> pieces = kPieces;
+  for (const char* common : {"\\\"", "\\/", "\\\\", "\\\\u", "\\n"}) pieces.insert(pieces.end(), 4, common);
+  for (std::size_t n = 1; n <= 17; ++n) pieces.push_back(std::string(n, 'p'));
+  std::mt19937 rng(1212);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(10, 90);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int k = length(rng); k > 0; --k) text += pieces[pick(rng)];
+    ASSERT_EQ(UnescapeText(text), reference::UnescapeText(text)) << ::testing::PrintToString(text);
+  }
+}
+
 // Long texts cross the eight-byte steps of the run search at every offset.
 TEST(UnescapeDifferential, LongRunsAroundEscapes) {
   const std::string escapes[] = {"%41", "\\u4e2d", "\\\"", "\xB5\x5C", "%uD83D%uDE00", "\r\n", "\\x25u0041"};
