@@ -1,4 +1,5 @@
-// Every pattern the program runs, over fuzzed subjects: no crash, no hang.
+// Every pattern the program runs, over fuzzed subjects: no crash, no hang,
+// and the same matches whether a pattern runs over the bytes or the characters.
 #include <cstdint>
 #include <cstdlib>
 
@@ -42,7 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text rest = fuzz::WithoutNul(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   RegexMatcher m;
   if (pick < Patterns().size() * 20) {
-    m.Create(Patterns()[pick % Patterns().size()], rest);
+    const Text& pattern = Patterns()[pick % Patterns().size()];
+    m.Create(pattern, rest);
+    // "(?:)" changes no match but keeps the run on the characters: where the
+    // pattern runs over the bytes it must find the same.
+    RegexMatcher chars;
+    chars.Create("(?:)" + pattern, rest);
+    if (chars.MatchCount() != m.MatchCount()) std::abort();
+    for (int i = 1; i <= m.MatchCount(); ++i) {
+      for (int g = 0; g <= m.SubMatchCount(); ++g) {
+        int p1 = 0, p2 = 0;
+        Text a = g == 0 ? m.MatchText(i, &p1) : m.SubMatchText(i, g, &p1);
+        Text b = g == 0 ? chars.MatchText(i, &p2) : chars.SubMatchText(i, g, &p2);
+        if (a != b || p1 != p2) std::abort();
+      }
+    }
   } else {
     m.Create(rest, "<a href=\"x\">abc</a>\r\n<li class=\"item\">"_gbk);
   }

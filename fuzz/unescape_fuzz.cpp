@@ -1,9 +1,10 @@
-// Escape decoding over any bytes.
+// Escape decoding over any bytes, against the earlier decoder.
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_input.h"
 #include "text/text.h"
+#include "unescape_reference.h"
 
 using namespace yz;
 
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text decoded = UnescapeText(text);
   // Decoding never grows the text by more than the '?' of a lone unit per byte.
   if (decoded.size() > 2 * text.size() + 2) std::abort();
-  DecodePercentEscapes(text);
+  // Byte for byte what the earlier element-by-element decoder gave.
+  if (decoded != testing::reference::UnescapeText(text)) std::abort();
+  if (DecodePercentEscapes(text) != testing::reference::DecodePercentEscapes(text)) std::abort();
   HexValue(text.substr(0, 20));
   return 0;
 }
