@@ -192,14 +192,14 @@ void PrintSummary(const MedianReporter& r) {
   for (const Case& c : Cases()) {
     double value = mbps(c.name), floor = mbps("floor/memchr/" + c.page);
     if (value == 0) continue;  // not selected in this run
-    std::printf("%-26s %-24s %10.1f %10.1f %7.1f%%\n", c.name.c_str(), c.page.c_str(), value,
+    std::printf("%-26s %-24s %10.1f %10.1f %7.2f%%\n", c.name.c_str(), c.page.c_str(), value,
                 floor, floor > 0 ? 100 * value / floor : 0.0);
   }
   // What bounds a cut: the plain byte search with its copy, and the copy alone.
   for (const char* floorName : {"floor/find/catalogue_1m", "floor/copy/catalogue_1m"}) {
     double value = mbps(floorName), memchrFloor = mbps("floor/memchr/catalogue_1m");
     if (value > 0 && memchrFloor > 0)
-      std::printf("%-26s %-24s %10.1f %10.1f %7.1f%%\n", floorName, "catalogue_1m", value, memchrFloor,
+      std::printf("%-26s %-24s %10.1f %10.1f %7.2f%%\n", floorName, "catalogue_1m", value, memchrFloor,
                   100 * value / memchrFloor);
   }
   double cut = mbps("cut/TextBetween"), plain = mbps("floor/find/catalogue_1m");

@@ -1,5 +1,11 @@
 // Marker search, cuts and batch replacement over GBK program text.
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/char_search.h"
 #include "text/text.h"
@@ -19,6 +25,29 @@ std::string FoldAsciiCase(std::string_view text) {
     }
   }
   return out;
+}
+
+std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
+#if defined(__SSE2__)
+  // Sixteen places at a time where both the needle's first and last byte
+  // stand; only those are compared in full. A page has "<" or "e" every few
+  // bytes, but rarely both ends of a marker at the marker's distance.
+  const std::size_t m = needle.size();
+  if (m >= 2 && from < text.size()) {
+    const char* p = text.data();
+    const __m128i first = _mm_set1_epi8(needle.front()), last = _mm_set1_epi8(needle.back());
+    for (; from + (m - 1) + 16 <= text.size(); from += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + m - 1));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(mask));
+        if (std::memcmp(p + at + 1, needle.data() + 1, m - 2) == 0) return at;
+      }
+    }
+  }
+#endif
+  return text.find(needle, from);
 }
 
 CharSearch::CharSearch(std::string_view text, std::string_view needle, bool ignoreCase)
@@ -53,7 +82,7 @@ std::size_t CharSearch::Next(std::size_t from) {
   if (from < boundary_) boundary_ = 0;
   AdvanceTo(from);
   while (boundary_ < text_.size()) {
-    std::size_t pos = text_.find(needle_, boundary_);
+    std::size_t pos = FindBytes(text_, needle_, boundary_);
     if (pos == std::string_view::npos) return pos;
     AdvanceTo(pos);
     if (boundary_ == pos) return pos;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 
+#include "text/gbk_utf8.h"
 #include "text/regex_matcher.h"
 #include "text/regex_pattern.h"
 
@@ -270,6 +271,26 @@ TEST(RegexMatcher, PatternsThatReadBytesAsCharacters) {
   };
   for (const Text& pattern : characterOnly) EXPECT_FALSE(detail::ReadsAlikeOnBytes(pattern, false)) << pattern;
   EXPECT_TRUE(detail::ReadsAlikeOnBytes("<k>", true));
+}
+
+// Which texts the bytes are read in: every byte below 0x40 a character of its own.
+TEST(RegexMatcher, LowBytesStandAloneAsAWalkFindsThem) {
+  auto walk = [](const Text& text) {
+    for (std::size_t i = 0; i < text.size(); i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 2) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80 &&
+          (i + 1 >= text.size() || static_cast<unsigned char>(text[i + 1]) < 0x40))
+        return false;
+    }
+    return true;
+  };
+  const char alphabet[] = {'\x81', '\xD6', '\xFF', 'a', '@', '?', '"', '\n'};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 20000; ++round) {
+    Text text(rng() % 70, 'a');
+    // Mostly ASCII, as pages are, with a few characters at any place.
+    for (char& c : text) c = rng() % 4 == 0 ? alphabet[rng() % sizeof alphabet] : 'a';
+    ASSERT_EQ(detail::LowBytesStandAlone(text), walk(text)) << ::testing::PrintToString(text);
+  }
 }
 
 TEST(RegexMatcher, BytesAndCharactersAgreeOverAnyText) {

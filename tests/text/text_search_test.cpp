@@ -93,6 +93,14 @@ TEST(FindText, AgreesWithAWalkFromTheStart) {
     std::size_t start = 1 + rng() % 25;
     ASSERT_EQ(FindText(text, needle, start), reference(text, needle, start)) << text << " / " << needle;
   }
+  // Texts long enough for the sixteen-place byte search, and longer needles.
+  for (int round = 0; round < 20000; ++round) {
+    Text text(rng() % 90, ' '), needle(1 + rng() % 5, ' ');
+    for (char& c : text) c = alphabet[rng() % sizeof alphabet];
+    for (char& c : needle) c = alphabet[2 + rng() % 3];
+    std::size_t start = 1 + rng() % 60;
+    ASSERT_EQ(FindText(text, needle, start), reference(text, needle, start)) << text << " / " << needle;
+  }
 }
 
 TEST(TextBefore, CutsBeforeMarker) {
