@@ -57,6 +57,7 @@ std::string CharsetPage(const std::string& name) {
            charset + "\"><title>" + title + "</title></head><body>" + body + "</body></html>";
   };
   if (name == "utf-8") return page("utf-8", "影舟", "中文镕");
+  if (name == "utf-8-nul") return page("utf-8", "影舟", std::string("中文\0镕", 10));
   if (name == "GBK") return page("GBK", kGbkTitle, kGbkBody);
   if (name == "gb2312") return page("gb2312", kGbkTitle, kGbkBody);
   if (name == "late") return page("utf-8", "影舟", "中文镕", "<!--" + std::string(1100, '-') + "-->");

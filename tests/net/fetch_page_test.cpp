@@ -251,6 +251,12 @@ TEST(FetchPage, BodyWithNulAndErrorPages) {
   FetchPageOptions nul;
   EXPECT_EQ(FetchPage(portal.Url("/_test/nul"), nul), "before");
   EXPECT_EQ(nul.bodyBytes, std::string("before\0after", 12));
+  // A converted page ends at its NUL too.
+  FetchPageOptions converted;
+  Text text = FetchPage(portal.Url("/_test/charset/utf-8-nul"), converted);
+  EXPECT_EQ(text, Utf8ToText(converted.bodyBytes.substr(0, converted.bodyBytes.find('\0'))));
+  EXPECT_NE(text.find("<body>中文"_gbk), Text::npos) << text;
+  EXPECT_EQ(text.find("镕"_gbk), Text::npos) << text;
 
   FetchPageOptions missing;
   EXPECT_EQ(FetchPage(portal.Url("/_test/status/404"), missing),
