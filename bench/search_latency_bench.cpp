@@ -202,6 +202,9 @@ struct Bench {
     portal.Server().set_logger([this](const httplib::Request& req, const httplib::Response&) {
       if (req.path == "/index.php") watch->PageServed();
     });
+    // Connections from the front stay open between searches, as a front's
+    // connections to its own servers would.
+    if (http2) portal.Server().set_keep_alive_timeout(60);
     if (portal.Start(0) < 0) Fail("cannot start the sample portal");
     int port = portal.Port();
     std::string scheme = "http";

@@ -128,7 +128,7 @@ Http2Front::Http2Front(const TestCertificate& certificate, int backendPort, int 
           nghttpx, "--conf=/dev/null", "--workers=1", "--no-ocsp", "--no-via",
           "--errorlog-file=/dev/null", "--frontend=127.0.0.1," + std::to_string(port),
           "--backend=127.0.0.1," + std::to_string(backendPort),
-          "--backend-connections-per-host=" + wide,
+          "--backend-connections-per-host=" + wide, "--backend-keep-alive-timeout=60s",
           "--frontend-http2-max-concurrent-streams=" + wide, certificate.KeyFile(),
           certificate.CertFile()},
       port);
