@@ -129,6 +129,7 @@ Http2Front::Http2Front(const TestCertificate& certificate, int backendPort, int 
           "--errorlog-file=/dev/null", "--frontend=127.0.0.1," + std::to_string(port),
           "--backend=127.0.0.1," + std::to_string(backendPort),
           "--backend-connections-per-host=" + wide, "--backend-keep-alive-timeout=60s",
+          "--tls-dyn-rec-warmup-threshold=0",
           "--frontend-http2-max-concurrent-streams=" + wide, certificate.KeyFile(),
           certificate.CertFile()},
       port);
