@@ -35,6 +35,7 @@
 #include "controls/context.h"
 #include "controls/names.h"
 #include "controls/page_requests.h"
+#include "core/page_memory.h"
 #include "delaying_relay.h"
 #include "net/multi_exchange.h"
 #include "median_reporter.h"
@@ -391,6 +392,8 @@ void PrintSummary(const MedianReporter& r) {
 }  // namespace yz::bench
 
 int main(int argc, char** argv) {
+  // The process set up as the window program sets up its own.
+  yz::KeepPageBuffersMapped();
   // Our own options first: --delay-ms=N (default 50), --connect-delay-ms=N
   // (default 0), --results=N (default 20), --http2.
   std::vector<char*> args;

@@ -17,6 +17,7 @@
 #include "build_info.h"
 #include "controls/page_requests.h"
 #include "core/address_options.h"
+#include "core/page_memory.h"
 #include "core/settings_file.h"
 #include "core/shell.h"
 
@@ -34,6 +35,7 @@ yz::CommandLine ReadCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  yz::KeepPageBuffersMapped();
   yz::KeepShaderCachesOffDisk();
   // The player plugin, loaded at the first play, brings Qt WebEngine, which
   // needs OpenGL contexts shared from before the application exists.
