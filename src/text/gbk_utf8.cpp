@@ -111,15 +111,21 @@ const UnitTable& Units() {
 
 }  // namespace
 
-char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail) {
+namespace {
+
+char32_t PairToUnicode(const PairTable& table, unsigned char lead, unsigned char trail) {
   if (lead < kFirstLead || lead > 0xFE || trail < kFirstTrail || trail > 0xFE) return 0;
-  return Table()[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+  return table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
 }
+
+}  // namespace
+
+char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail) { return PairToUnicode(Table(), lead, trail); }
 
 namespace {
 
-// Length of the run of bytes below 0x80 at the start of `s`, eight at a time.
-std::size_t AsciiRun(const char* s, std::size_t n) {
+// Length of the run of bytes below 0x80 at the start of `s`, sixteen at a time.
+[[gnu::always_inline]] inline std::size_t AsciiRun(const char* s, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
@@ -139,6 +145,7 @@ std::size_t AsciiRun(const char* s, std::size_t n) {
 }  // namespace
 
 Utf8Subject::Utf8Subject(std::string_view text) : text_(text) {
+  const PairTable& table = Table();
   // At most three bytes per two-byte character, and three for a lone lead
   // byte at the end.
   utf8_.resize(text.size() + text.size() / 2 + 3);
@@ -163,7 +170,7 @@ Utf8Subject::Utf8Subject(std::string_view text) : text_(text) {
     std::size_t i0 = i;
     char32_t cp = 0;
     if (i + 1 < text.size())
-      cp = GbkPairToUnicode(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+      cp = PairToUnicode(table, static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
     u += WriteUtf8(out + u, cp ? cp : U'\uFFFD');
     i += 2;
     // Every stride boundary inside this character maps to its start.
