@@ -56,9 +56,11 @@ class ServerProcess {
 
 // nghttpx offering HTTP/2 over TLS on a free port, passing every request on
 // to the plain HTTP/1.1 server on 127.0.0.1:backendPort over as many
-// connections as `streams` requests need at once. It tells the server the
-// request came over https (X-Forwarded-Proto). Not running (Running() false)
-// when nghttpx is not installed (Debian package nghttp2-proxy).
+// connections as `streams` requests need at once, kept open between bursts.
+// It writes full-size TLS records from the first byte, as common servers do
+// (its default starts each connection with small ones), and tells the server
+// the request came over https (X-Forwarded-Proto). Not running (Running()
+// false) when nghttpx is not installed (Debian package nghttp2-proxy).
 class Http2Front {
  public:
   Http2Front(const TestCertificate& certificate, int backendPort, int streams);
