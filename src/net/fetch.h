@@ -39,7 +39,9 @@ struct FetchPageOptions {
   std::function<bool()> stillWanted;
   // Set to run the exchange among these shared transfers, so that its
   // connection (HTTP/2 where offered over TLS) serves the requests that
-  // follow it, such as the page's posters. The call still blocks.
+  // follow it, such as the page's posters. The call still blocks. When they
+  // have no connection to spare (an earlier list's posters still loading),
+  // the exchange runs alone instead of waiting behind them.
   std::shared_ptr<net::MultiExchange> shared;
   // Out: how the request ended; statusText is made from it.
   net::RequestOutcome outcome;

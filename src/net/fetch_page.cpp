@@ -72,7 +72,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   r.caFile = o.caFile;
 
   net::ExchangeResult x;
-  if (o.shared) {
+  if (o.shared && o.shared->HasRoom()) {
     r.allowHttp2 = true;
     x = o.shared->Run(std::move(r));
   } else {

@@ -81,7 +81,13 @@ void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
   {
     std::lock_guard lock(mutex_);
     if (!Stopping()) {
-      queue_.push_back(std::make_unique<Job>(Job{std::move(request), std::move(wanted), done}));
+      // Every way a queued exchange ends runs its done: counted out there.
+      ++underWay_;
+      Done counted = [this, done](ExchangeResult result) {
+        --underWay_;
+        done(std::move(result));
+      };
+      queue_.push_back(std::make_unique<Job>(Job{std::move(request), std::move(wanted), std::move(counted)}));
       startDriver = !std::exchange(driving_, true);
       if (!startDriver) curl_multi_wakeup(static_cast<CURLM*>(multi_));
       done = nullptr;

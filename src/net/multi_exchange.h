@@ -66,6 +66,12 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   // call it from a Done: that runs on the driver's thread.
   ExchangeResult Run(ExchangeRequest request);
 
+  // Exchanges queued or under way now.
+  std::size_t UnderWay() const { return underWay_.load(); }
+  // True when a new exchange would find a connection to spare rather than
+  // wait behind those under way.
+  bool HasRoom() const { return UnderWay() < static_cast<std::size_t>(settings_.hostConnections); }
+
   // Connections opened so far, and exchanges that went over HTTP/2.
   long ConnectionsOpened() const { return connectionsOpened_.load(); }
   long Http2Exchanges() const { return http2Exchanges_.load(); }
@@ -86,6 +92,7 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   void* const multi_;  // CURLM*, used only by the driver (and curl_multi_wakeup)
   std::atomic<long> connectionsOpened_{0};
   std::atomic<long> http2Exchanges_{0};
+  std::atomic<std::size_t> underWay_{0};
 
   std::mutex mutex_;
   std::deque<std::unique_ptr<Job>> queue_;
