@@ -41,10 +41,7 @@ ExitStatus Run(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> warnings;
   yz::Addresses addresses = yz::AddressesWithSettings(warnings);
   for (const std::string& w : warnings) std::cerr << "yingzhou-cli: " << w << "\n";
-  for (const auto& [name, value] : line.addressOptions) {
-    if (!yz::ApplyAddress(std::string_view(name).substr(2), value, addresses, error))
-      return UsageError("--" + error);
-  }
+  if (!yz::ApplyAddressOptions(line.addressOptions, addresses, error)) return UsageError(error);
   return yz::cli::RunCommand(line.words, addresses, line.json, out, std::cerr);
 }
 

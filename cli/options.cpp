@@ -75,7 +75,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       error = name + " needs " + option->value;
       return false;
     }
-    line.addressOptions.emplace_back(name, value);
+    line.addressOptions.push_back({name.substr(2), value});
   }
   return true;
 }

@@ -7,8 +7,9 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "core/address_options.h"
 
 namespace yz::cli {
 
@@ -16,8 +17,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool json = false;
-  // Address options in the order given, as ("--portal", value).
-  std::vector<std::pair<std::string, std::string>> addressOptions;
+  // Address options in the order given.
+  std::vector<AddressOption> addressOptions;
   std::vector<std::string> words;  // the command and its arguments
 };
 

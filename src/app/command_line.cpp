@@ -8,13 +8,13 @@
 namespace yz {
 namespace {
 
-struct AddressOption {
+struct AddressOptionText {
   const char* name;
   const char* valueName;
   const char* description;
 };
 
-constexpr AddressOption kAddressOptions[] = {
+constexpr AddressOptionText kAddressOptions[] = {
     {"portal", "BASE", "The portal's base address (scheme + host [+ port], no trailing slash)."},
     {"search-host", "BASE", "The host that answers searches."},
     {"notice", "URL", "The page that announces new versions."},
@@ -35,7 +35,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                 QStringLiteral("Displays this help."));
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
-  for (const AddressOption& o : kAddressOptions) {
+  for (const AddressOptionText& o : kAddressOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
                                         QString::fromLatin1(o.valueName)));
   }
@@ -62,11 +62,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return result;
   }
   // Given twice, the last one counts.
-  for (const AddressOption& o : kAddressOptions) {
+  for (const AddressOptionText& o : kAddressOptions) {
     const QString name = QString::fromLatin1(o.name);
     if (!parser.isSet(name)) continue;
-    result.addressOptions.push_back(std::string("--") + o.name);
-    result.addressOptions.push_back(parser.values(name).constLast().toStdString());
+    result.addressOptions.push_back({o.name, parser.values(name).constLast().toStdString()});
   }
   return result;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/address_options.h"
+
 namespace yz {
 
 struct CommandLine {
@@ -14,8 +16,8 @@ struct CommandLine {
   Outcome outcome = Outcome::Run;
   // Help or version text for stdout (Exit), or the error for stderr (UsageError).
   std::string message;
-  // The address options given, as "--name" / value pairs (UTF-8), in order.
-  std::vector<std::string> addressOptions;
+  // The address options given, the last of each (UTF-8).
+  std::vector<AddressOption> addressOptions;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (program first).

@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   yz::Addresses addresses = yz::AddressesWithSettings(warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "yingzhou: %s\n", w.c_str());
   std::string error;
-  if (!yz::TakeAddressOptions(commandLine.addressOptions, addresses, error)) {
+  if (!yz::ApplyAddressOptions(commandLine.addressOptions, addresses, error)) {
     std::fprintf(stderr, "yingzhou: %s\n", error.c_str());
     return 2;
   }

@@ -49,33 +49,14 @@ bool ApplyAddress(std::string_view key, const std::string& value, Addresses& add
   return true;
 }
 
-bool TakeAddressOptions(std::vector<std::string>& args, Addresses& addresses, std::string& error) {
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const std::size_t equals = a.find('=');
-    const std::string_view key =
-        a.rfind("--", 0) == 0 ? std::string_view(a).substr(2, equals == std::string::npos ? std::string::npos : equals - 2)
-                              : std::string_view();
-    if (!IsKey(key)) {
-      rest.push_back(a);
-      continue;
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = a.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = a + " needs an address";
-      return false;
-    }
-    if (!ApplyAddress(key, value, addresses, error)) {
+bool ApplyAddressOptions(const std::vector<AddressOption>& options, Addresses& addresses,
+                         std::string& error) {
+  for (const AddressOption& o : options) {
+    if (!ApplyAddress(o.key, o.value, addresses, error)) {
       error = "--" + error;
       return false;
     }
   }
-  args.swap(rest);
   return true;
 }
 

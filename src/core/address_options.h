@@ -1,8 +1,8 @@
 // The four address settings shared by the window program and the CLI:
 // portal BASE, search-host BASE, notice URL and lines BASE (the host of all
 // four play lines, for a local demo). They come from the command line
-// (--portal BASE or --portal=BASE) or from the settings file
-// (core/settings_file.h).
+// (--portal BASE or --portal=BASE, read by each front end's own parser) or
+// from the settings file (core/settings_file.h).
 #pragma once
 
 #include <string>
@@ -19,9 +19,16 @@ namespace yz {
 // unchanged.
 bool ApplyAddress(std::string_view key, const std::string& value, Addresses& addresses, std::string& error);
 
-// Removes the address options it recognises from `args` (UTF-8), applying
-// them to `addresses` in order. Returns false with `error` set on a missing
-// or bad value.
-bool TakeAddressOptions(std::vector<std::string>& args, Addresses& addresses, std::string& error);
+// One address option as a front end read it from its command line.
+struct AddressOption {
+  std::string key;    // "portal", "search-host", "notice" or "lines"
+  std::string value;  // UTF-8
+  bool operator==(const AddressOption&) const = default;
+};
+
+// Applies the options in order. Returns false with `error` set
+// ("--KEY: ...") at the first unknown key or bad value.
+bool ApplyAddressOptions(const std::vector<AddressOption>& options, Addresses& addresses,
+                         std::string& error);
 
 }  // namespace yz

@@ -13,7 +13,7 @@ struct Case {
   const char* name;
   QStringList args;  // after the program name
   Outcome outcome;
-  std::vector<std::string> addressOptions;
+  std::vector<AddressOption> addressOptions;
   std::string messageHas;
 };
 
@@ -21,20 +21,22 @@ std::vector<Case> Cases() {
   const std::string version = std::string("yingzhou ") + build::kVersion + "\n";
   return {
       {"nothing", {}, Outcome::Run, {}, ""},
-      {"separate_value", {"--portal", "http://a:1"}, Outcome::Run, {"--portal", "http://a:1"}, ""},
-      {"equals_value", {"--search-host=http://s:2"}, Outcome::Run, {"--search-host", "http://s:2"}, ""},
+      {"separate_value", {"--portal", "http://a:1"}, Outcome::Run, {{"portal", "http://a:1"}}, ""},
+      {"equals_value", {"--search-host=http://s:2"}, Outcome::Run, {{"search-host", "http://s:2"}}, ""},
+      {"split_at_first_equals", {"--notice=http://n/a=b"}, Outcome::Run, {{"notice", "http://n/a=b"}}, ""},
       {"last_one_counts", {"--notice=http://n/1", "--notice", "http://n/2"}, Outcome::Run,
-       {"--notice", "http://n/2"}, ""},
+       {{"notice", "http://n/2"}}, ""},
       {"all_four",
        {"--lines=http://l", "--portal=http://p", "--notice=http://n", "--search-host=http://s"},
        Outcome::Run,
-       {"--portal", "http://p", "--search-host", "http://s", "--notice", "http://n", "--lines", "http://l"},
+       {{"portal", "http://p"}, {"search-host", "http://s"}, {"notice", "http://n"}, {"lines", "http://l"}},
        ""},
       {"version", {"--version"}, Outcome::Exit, {}, version},
       {"short_version", {"-v"}, Outcome::Exit, {}, version},
       {"help", {"--help"}, Outcome::Exit, {}, "--search-host <BASE>"},
       {"short_help", {"-h"}, Outcome::Exit, {}, "--version"},
       {"unknown_option", {"--bogus"}, Outcome::UsageError, {}, "bogus"},
+      {"look_alike", {"--portalx=http://p"}, Outcome::UsageError, {}, "portalx"},
       {"qt_help_not_offered", {"--help-all"}, Outcome::UsageError, {}, "help-all"},
       {"missing_value", {"--portal"}, Outcome::UsageError, {}, "portal"},
       {"stray_word", {"http://a"}, Outcome::UsageError, {}, "http://a"},

@@ -162,10 +162,8 @@ TEST_F(SettingsFileOnDisk, FlagThenFileThenCompiledIn) {
   old ? ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 
   EXPECT_TRUE(warnings.empty());
-  std::vector<std::string> args = {"--portal=http://flag-portal", "catalogue", "tv"};
   std::string error;
-  ASSERT_TRUE(TakeAddressOptions(args, a, error)) << error;
-  EXPECT_EQ(args, (std::vector<std::string>{"catalogue", "tv"}));
+  ASSERT_TRUE(ApplyAddressOptions({{"portal", "http://flag-portal"}}, a, error)) << error;
   EXPECT_EQ(a.portalBase, "http://flag-portal");
   EXPECT_EQ(a.searchHost, "http://file-search");
   EXPECT_EQ(a.notice, DefaultAddresses().notice);
