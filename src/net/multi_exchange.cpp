@@ -136,11 +136,15 @@ void MultiExchange::Drive() {
   for (;;) {
     const bool stopping = Stopping();
     const auto now = Clock::now();
+    // Whether an exchange is still wanted is asked at a steady rhythm, not on
+    // every wake: the answer usually takes the control model's lock.
+    const bool scan = stopping || now - lastScan >= kQueueScan;
+    if (scan) lastScan = now;
 
     // Give up what is no longer wanted or has waited too long.
     for (std::size_t i = running.size(); i-- > 0;) {
       Running& r = *running[i];
-      if (stopping || !r.job->wanted()) {
+      if (stopping || (scan && !r.job->wanted())) {
         finish(i, GivenUp());
       } else if (GaveUp why = r.transfer->Overdue(now); why != GaveUp::No) {
         finish(i, r.transfer->Finish(CURLE_ABORTED_BY_CALLBACK, why));
@@ -152,8 +156,7 @@ void MultiExchange::Drive() {
     bool idle = false;
     {
       std::lock_guard lock(mutex_);
-      if (stopping || now - lastScan >= kQueueScan) {
-        lastScan = now;
+      if (scan) {
         for (auto it = queue_.begin(); it != queue_.end();) {
           if (stopping || !(*it)->wanted()) {
             finished.emplace_back(std::move((*it)->done), GivenUp());
