@@ -36,8 +36,10 @@ Text FailureMessage(const RequestOutcome& outcome) {
   // The remaining failures are numbered by how far the exchange got.
   switch (outcome.reached) {
     case Reached::Nothing:
-      return outcome.status == RequestStatus::RefusedScheme ? "701 解析URL地址失败!"_gbk
-                                                            : SetupMessage(outcome.failedStep);
+      if (outcome.status == RequestStatus::RefusedScheme) return "701 解析URL地址失败!"_gbk;
+      // Given up before it was sent, as a cancelled exchange alone reports it.
+      if (outcome.status == RequestStatus::Cancelled) return "711 发送请求失败!"_gbk;
+      return SetupMessage(outcome.failedStep);
     case Reached::NotConnected: return "711 发送请求失败!"_gbk;
     case Reached::NoResponse: return "712 服务器未响应!"_gbk;
     case Reached::PartialBody:
