@@ -59,8 +59,6 @@ Range RangeOf(std::string_view ip) {
 
 }  // namespace
 
-bool IsLocalNetworkAddress(std::string_view ip) { return RangeOf(ip) != Range::Public; }
-
 bool MayFollowRedirect(std::string_view originIp, std::string_view targetIp) {
   return RangeOf(originIp) == Range::Local || RangeOf(targetIp) == Range::Public;
 }

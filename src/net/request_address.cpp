@@ -8,7 +8,6 @@
 #include <string_view>
 
 namespace yz::net {
-namespace {
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -17,6 +16,8 @@ std::string Lower(std::string_view s) {
   }
   return out;
 }
+
+namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;

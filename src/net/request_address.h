@@ -16,6 +16,8 @@ namespace yz::net {
 std::string EncodeForRequest(const Text& address);
 // A host name only changes to UTF-8: percent signs have no place in it.
 std::string EncodeHost(const Text& host);
+// ASCII letters in lower case, every other byte as it is.
+std::string Lower(std::string_view s);
 // Blanks, control characters and bytes from 0x7F up as %XX; '%' too when
 // `percentSigns` is set. Everything else stays as written.
 std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns = false);
