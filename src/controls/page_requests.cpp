@@ -10,31 +10,35 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path) {
   return net::ResolveOnBase(addresses.portalBase, path).value_or(Text{});
 }
 
-Text FetchPageFor(const Context& ctx, const Text& address) {
-  net::RequestOutcome outcome;
-  return FetchPageFor(ctx, address, outcome);
-}
+namespace {
 
-Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome) {
+// The page request of a context, recorded in its request log; a list load's
+// page is given up once the load is superseded, and its list's posters follow
+// over its connection.
+Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
+                 net::RequestOutcome& outcome) {
   FetchPageOptions options;
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
+  if (load) {
+    options.stillWanted = [ui = ctx.ui, load = *load] { return ui->IsCurrent(load); };
+    options.shared = ctx.transfers;
+  }
   Text page = FetchPage(address, options);
   outcome = options.outcome;
   if (ctx.requests) ctx.requests->Record(address, outcome.status);
   return page;
+}
+
+}  // namespace
+
+Text FetchPageFor(const Context& ctx, const Text& address) {
+  net::RequestOutcome outcome;
+  return RequestPage(ctx, address, nullptr, outcome);
 }
 
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
                       net::RequestOutcome& outcome) {
-  FetchPageOptions options;
-  if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  options.stillWanted = [ui = ctx.ui, load] { return ui->IsCurrent(load); };
-  // The list's posters follow over the page's connection.
-  options.shared = ctx.transfers;
-  Text page = FetchPage(address, options);
-  outcome = options.outcome;
-  if (ctx.requests) ctx.requests->Record(address, outcome.status);
-  return page;
+  return RequestPage(ctx, address, &load, outcome);
 }
 
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load) {

@@ -17,11 +17,10 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path);
 
 Text FetchPageFor(const Context& ctx, const Text& address);
 Bytes FetchPageInetFor(const Context& ctx, const Text& address);
-// The same page request, also telling how it ended: a request that brought
-// no page (outcome.Answered() false) from a page that came back empty.
-Text FetchPageFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome);
 // The page of a list load, abandoned as soon as a newer load supersedes it;
-// over the shared transfers when the context has them.
+// over the shared transfers when the context has them. `outcome` tells a
+// request that brought no page (outcome.Answered() false) from a page that
+// came back empty.
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
                       net::RequestOutcome& outcome);
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load);

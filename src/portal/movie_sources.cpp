@@ -59,7 +59,7 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
   if (!ui.IsCurrent(load)) return;
   // Opened from a search result, the lists were arranged before the start.
   if (request.from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  std::vector<MovieSource> rows = ParseMovieSourcePage(FetchPageFor(ctx, request.detailAddress), request.labelPrefix);
+  std::vector<MovieSource> rows = ParseMovieSourcePage(FetchListPageFor(ctx, request.detailAddress, load), request.labelPrefix);
   if (rows.empty()) {
     if (!ui.IsCurrent(load) || ShuttingDown(ctx)) return;
     Text message = request.from == OpenedFrom::CatalogueList ? "暂不支持该视频！"_gbk

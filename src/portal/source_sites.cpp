@@ -91,7 +91,7 @@ void OpenHotSeries(const Context& ctx) {
 void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult& result) {
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
-  Text page = FetchPageFor(ctx, result.detailAddress);
+  Text page = FetchListPageFor(ctx, result.detailAddress, load);
   // The second series kind names its sites anywhere in the page.
   SiteScope scope = result.category == "2" ? SiteScope::ServerDataBlock : SiteScope::WholePage;
   if (FillSiteList(ui, load, scope, page) > 0) return;

@@ -50,7 +50,7 @@ void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
   if (from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  for (const VarietyIssue& issue : ParseVarietyIssuePage(FetchPageFor(ctx, detailAddress))) {
+  for (const VarietyIssue& issue : ParseVarietyIssuePage(FetchListPageFor(ctx, detailAddress, load))) {
     if (ui.Append(load, issue) < 0) break;
   }
 }
