@@ -98,6 +98,8 @@ SamplePortal::SamplePortal(Options options)
 
 SamplePortal::~SamplePortal() { Stop(); }
 
+httplib::Server& SamplePortal::Server() { return *server_; }
+
 int SamplePortal::Start(int port) {
   // The folder route goes last, so routes a test added before Start() win.
   fs::path root = fs::absolute(options_.pagesDir);
@@ -118,7 +120,7 @@ int SamplePortal::Start(int port) {
     if (IsText(file)) body = ReplaceAll(body, "{{BASE}}", SchemeOf(req) + "://" + req.get_header_value("Host"));
     res.set_content(body, ContentType(file).c_str());
   });
-  port_ = static_cast<WideServer&>(*server_).Bind("127.0.0.1", port);
+  port_ = server_->Bind("127.0.0.1", port);
   if (port_ < 0) return -1;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   for (int i = 0; i < 5000 && !server_->is_running(); ++i)

@@ -23,6 +23,8 @@ class Server;
 
 namespace yz {
 
+class WideServer;
+
 class SamplePortal {
  public:
   struct Options {
@@ -44,11 +46,11 @@ class SamplePortal {
   std::string Base() const;  // "http://127.0.0.1:PORT"
 
   // The underlying server, to add routes before Start() (tests).
-  httplib::Server& Server() { return *server_; }
+  httplib::Server& Server();
 
  private:
   Options options_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<WideServer> server_;
   std::thread thread_;
   int port_ = -1;
 };
