@@ -18,10 +18,6 @@ inline bool IsAsciiLetter(unsigned char b) {
 // Lowers the single-byte letters of `text`; bytes of two-byte characters stay.
 std::string FoldAsciiCase(std::string_view text);
 
-// std::string_view::find for a needle that is not empty, faster where the
-// needle's first byte is common.
-std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from);
-
 // Finds `needle` in one text at character starts only. Queries must not go
 // backwards (each `from` at or after the previous result), which keeps a run
 // of searches over the same text linear.

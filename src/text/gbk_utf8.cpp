@@ -218,25 +218,12 @@ bool LowBytesStandAlone(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;  // a character start
-  while (i < n) {
-#if defined(__SSE2__)
-    if (i + 16 <= n) {
-      const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-      if (high == 0) {
-        i += 16;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(high));
-    }
-#endif
-    if (static_cast<unsigned char>(p[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  while (true) {
+    i += AsciiRun(p + i, n - i);
+    if (i >= n) return true;
     if (i + 1 >= n || static_cast<unsigned char>(p[i + 1]) < 0x40) return false;
     i += 2;
   }
-  return true;
 }
 
 std::string TextToUtf8Chars(std::string_view text) { return Utf8Subject(text).utf8(); }

@@ -27,6 +27,10 @@ std::string FoldAsciiCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// std::string_view::find for a needle that is not empty, faster where the
+// needle's first byte is common.
 std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
 #if defined(__SSE2__)
   // Sixteen places at a time where both the needle's first and last byte
@@ -49,6 +53,8 @@ std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_
 #endif
   return text.find(needle, from);
 }
+
+}  // namespace
 
 CharSearch::CharSearch(std::string_view text, std::string_view needle, bool ignoreCase)
     : text_(text), needle_(needle) {
