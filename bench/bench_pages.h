@@ -9,6 +9,9 @@
 
 namespace yz::bench {
 
+// The file's bytes; throws when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A sample page as the readers get it: program text, a page that declares
 // utf-8 converted as the page request converts it, {{BASE}} filled in.
 Text SamplePage(const std::string& relativePath);

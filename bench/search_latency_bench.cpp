@@ -24,7 +24,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,17 +31,19 @@
 #include <thread>
 #include <vector>
 
+#include "bench_pages.h"
 #include "controls/context.h"
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "core/page_memory.h"
 #include "delaying_relay.h"
-#include "net/multi_exchange.h"
 #include "median_reporter.h"
+#include "net/fetch.h"
+#include "net/multi_exchange.h"
 #include "portal/page_parsing.h"
 #include "portal/readers.h"
-#include "net/fetch.h"
 #include "sample_portal.h"
+#include "text/regex_matcher.h"
 #include "tls_front.h"
 
 namespace yz::bench {
@@ -53,7 +54,6 @@ using namespace yz::literals;
 
 namespace fs = std::filesystem;
 
-const char* const kResults = names::ResultsList;
 constexpr int kFixtureResults = 20;  // results of the fixture page, each with its poster
 const char* const kSearchPage = "index.php/kw=长夜&from=";
 int resultCount = kFixtureResults;
@@ -122,13 +122,6 @@ class SearchWatch {
   int pictures_ = 0;
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A search page of `count` results made from the fixture's 20, each result
 // with a poster address of its own, in a temporary folder that goes with it.
 class GeneratedFixture {
@@ -138,7 +131,7 @@ class GeneratedFixture {
     dir_ = fs::temp_directory_path() / ("yz-bench-search-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "poster");
     fs::create_directories((dir_ / kSearchPage).parent_path());
-    const std::string page = ReadFile(source / kSearchPage);
+    const std::string page = ReadFile((source / kSearchPage).string());
     const std::string open = "<div class=\"result-figure g-clear\">";
     const std::size_t first = page.find(open);
     const std::size_t end = page.find("</div>\n<div class=\"so-related\">");
@@ -281,7 +274,7 @@ Bytes PosterAlone(const Context& ctx, const std::string& caFile, const Text& add
 void SearchPostersOneAfterAnother(const Context& ctx, const std::string& caFile) {
   ControlModel& ui = *ctx.ui;
   ListLoad load = ui.BeginLoad(names::ResultsList);
-  Text page = PageAlone(ctx, caFile);
+  const RegexSubject page(PageAlone(ctx, caFile));
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
     for (const SearchResult& result : ParseSearchPage(kind, page)) {
       Bytes poster = PosterAlone(ctx, caFile, result.posterAddress);
@@ -295,7 +288,7 @@ void SearchPostersOneAfterAnother(const Context& ctx, const std::string& caFile)
 void SearchPostersPooledNewConnections(const Context& ctx, const std::string& caFile) {
   ControlModel& ui = *ctx.ui;
   ListLoad load = ui.BeginLoad(names::ResultsList);
-  Text page = PageAlone(ctx, caFile);
+  const RegexSubject page(PageAlone(ctx, caFile));
   std::deque<std::pair<int, Text>> jobs;
   for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
     for (const SearchResult& result : ParseSearchPage(kind, page)) {
