@@ -2,10 +2,6 @@
 // FetchPage reports is made from it.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -13,6 +9,7 @@
 #include "hostile_server.h"
 #include "net/fetch.h"
 #include "test_portal.h"
+#include "tls_front.h"
 
 namespace yz::testing {
 namespace {
@@ -20,19 +17,6 @@ namespace {
 using namespace yz::literals;
 using namespace std::chrono_literals;
 using net::RequestStatus;
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 TEST(RequestOutcome, EachEndingHasItsStatusAndMessage) {
   TestPortal portal;
@@ -66,7 +50,8 @@ TEST(RequestOutcome, EachEndingHasItsStatusAndMessage) {
     // (it has no time-out of its own to shorten, and assumes http).
     bool inetAlike = true;
   };
-  const Text closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  // A port where nothing listens.
+  const Text closed = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";
   const Case cases[] = {
       {"a page", portal.Url("/_test/nul"), RequestStatus::Ok, "200 OK", "before"},
       {"an error page is a page", portal.Url("/_test/status/404"), RequestStatus::Ok,
