@@ -41,10 +41,6 @@ std::string EscapeCell(std::string_view utf8) {
   return out;
 }
 
-void PrintLine(std::ostream& out, const Text& text) {
-  out << EscapeCell(TextToUtf8(text)) << '\n';
-}
-
 void PrintRows(std::ostream& out, const std::vector<std::vector<Text>>& rows) {
   for (const std::vector<Text>& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {

@@ -15,9 +15,6 @@ namespace yz::cli {
 // control character is written as "\xHH" (C0, DEL) or "\u00HH" (C1).
 std::string EscapeCell(std::string_view utf8);
 
-// One program text as an escaped UTF-8 line.
-void PrintLine(std::ostream& out, const Text& text);
-
 // Every row, every column, column 0 first.
 void PrintRows(std::ostream& out, const std::vector<std::vector<Text>>& rows);
 

@@ -54,7 +54,11 @@ class Walk {
   Outcome report_;
 };
 
-std::string Utf8Field(const Json& object, const char* name) { return TextToUtf8(TextField(object, name)); }
+// A string field of a finding, UTF-8 as the finding holds it ("" when absent).
+std::string Utf8Field(const Json& object, const char* name) {
+  auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 // The readers behind a search result of one category.
 void WalkResult(Walk& walk, const Json& result) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "core/shell.h"
 #include "core/update_check.h"
 #include "controls/control_model.h"
 #include "play/play.h"
@@ -100,8 +101,7 @@ const std::map<std::string, CatalogueList> kCatalogues = {
 SessionRun CatalogueCommand(const std::string& kind) {
   return [kind](Session& s, const Args&) {
     const CatalogueList& c = kCatalogues.at(kind);
-    s.ui().SetCurrentPage(names::CataloguePages, c.page);
-    OnCatalogueTabChanged(s.ctx(), c.page);
+    OnInnerTabChanged(s.ctx(), c.page);
     return c.findings(s);
   };
 }

@@ -34,10 +34,4 @@ void PrintJsonLines(std::ostream& out, const Findings& f) {
   }
 }
 
-Text TextField(const Json& object, const char* name) {
-  auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return {};
-  return Utf8ToText(it->get<std::string>());
-}
-
 }  // namespace yz::cli

@@ -34,7 +34,4 @@ void AddRow(Findings& f, std::vector<Text> cells, const std::vector<Field>& fiel
 void PrintTsv(std::ostream& out, const Findings& f);
 void PrintJsonLines(std::ostream& out, const Findings& f);
 
-// A JSON string field read back as program text ("" when absent).
-Text TextField(const Json& object, const char* name);
-
 }  // namespace yz::cli
