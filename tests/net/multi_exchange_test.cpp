@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/multi_exchange.h"
+#include "net/request_outcome.h"
 #include "wide_server.h"
 
 namespace yz::net {
@@ -194,6 +195,7 @@ TEST_F(MultiExchangeTest, GivenUpAtOnce) {
     for (auto& [i, r] : results.byIndex) {
       EXPECT_EQ(r.outcome.reached, Reached::Nothing) << i;
       EXPECT_EQ(r.outcome.status, RequestStatus::Cancelled) << i;
+      EXPECT_EQ(FailureMessage(r.outcome), Utf8ToText("711 发送请求失败!")) << i;
     }
     JoinDrivers();
     if (c.byStopFlag) {
