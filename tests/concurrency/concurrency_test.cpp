@@ -141,11 +141,12 @@ TEST_F(Concurrency, ShutdownWithRequestsInFlightIsPrompt) {
     OnHotVarietyDoubleClicked(ctx_);
   }
   // Wait until the requests are really under way: at least the three
-  // catalogue pages, the search page and a detail page (superseded loads may
-  // be dropped before they connect).
+  // catalogue pages and the search page, which stay wanted. (Superseded loads
+  // may be dropped before they connect, and the detail panel finds no row
+  // once a catalogue load has emptied the hot series list.)
   auto until = Clock::now() + 5s;
-  while (trickling.ConnectionCount() < 5 && Clock::now() < until) std::this_thread::sleep_for(10ms);
-  EXPECT_GE(trickling.ConnectionCount(), 5);
+  while (trickling.ConnectionCount() < 4 && Clock::now() < until) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(trickling.ConnectionCount(), 4);
   EXPECT_GT(ctx_.workers->Running(), 0);
 
   auto start = Clock::now();
