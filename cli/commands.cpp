@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "core/update_check.h"
 #include "controls/control_model.h"
+#include "controls/names.h"
 #include "play/play.h"
 #include "portal/readers.h"
 #include "session.h"
@@ -137,7 +138,9 @@ SessionRun EpisodesCommand(const std::string& variant) {
 
 std::string CheckPlayLine(const Args& a) {
   const std::string& line = a[0];
-  if (line == "默认" || line == "线路1" || line == "线路2" || line == "线路3") return "";
+  for (const char* known : names::menu::PlayLines) {
+    if (line == known) return "";
+  }
   return "play: LINE must be 默认, 线路1, 线路2 or 线路3, not '" + line + "'";
 }
 

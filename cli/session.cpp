@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "controls/names.h"
+
 namespace yz::cli {
 
 Session::Session(const Addresses& addresses, std::ostream& err)
@@ -9,8 +11,8 @@ Session::Session(const Addresses& addresses, std::ostream& err)
   ctx_.workers = std::make_shared<Workers>();
   ctx_.requests = std::make_shared<RequestLog>();
   ctx_.addresses = addresses;
-  ui().SetTicked("默认", true);
-  ui().SetTicked("模式一(搜索名字)", true);
+  ui().SetTicked(names::menu::LineDefault, true);
+  ui().SetTicked(names::menu::ModeSearch, true);
 }
 
 Session::~Session() { ctx_.workers->Shutdown(); }

@@ -4,6 +4,8 @@
 // misspelt name fails to compile.
 #pragma once
 
+#include <array>
+
 namespace yz::names {
 
 // ---- title bar ----
@@ -69,6 +71,10 @@ inline constexpr char Line2[] = "线路2";
 inline constexpr char Line3[] = "线路3";
 inline constexpr char CheckUpdate[] = "检查更新";
 inline constexpr char JoinUs[] = "加入我们";
+
+// The two play modes and the four play lines, in menu order.
+inline constexpr std::array<const char*, 2> PlayModes = {ModeSearch, ModeAddress};
+inline constexpr std::array<const char*, 4> PlayLines = {LineDefault, Line1, Line2, Line3};
 }  // namespace menu
 
 }  // namespace yz::names

@@ -1,6 +1,5 @@
 #include "core/shell.h"
 
-#include <array>
 #include <span>
 
 #include "controls/names.h"
@@ -12,11 +11,8 @@
 namespace yz {
 namespace {
 
-const std::array<std::string, 2> kPlayModes = {names::menu::ModeSearch, names::menu::ModeAddress};
-const std::array<std::string, 4> kPlayLines = {names::menu::LineDefault, names::menu::Line1, names::menu::Line2, names::menu::Line3};
-
-bool Contains(std::span<const std::string> group, const std::string& caption) {
-  for (const std::string& c : group) {
+bool Contains(std::span<const char* const> group, const std::string& caption) {
+  for (const char* c : group) {
     if (c == caption) return true;
   }
   return false;
@@ -24,8 +20,8 @@ bool Contains(std::span<const std::string> group, const std::string& caption) {
 
 // Unticks the rest of the group, then inverts the chosen item: choosing the
 // ticked item leaves the whole group unticked.
-void ToggleInGroup(ControlModel& ui, std::span<const std::string> group, const std::string& chosen) {
-  for (const std::string& c : group) {
+void ToggleInGroup(ControlModel& ui, std::span<const char* const> group, const std::string& chosen) {
+  for (const char* c : group) {
     if (c != chosen) ui.SetTicked(c, false);
   }
   ui.SetTicked(chosen, !ui.IsTicked(chosen));
@@ -46,9 +42,9 @@ void OnMainWindowCreated(const Context& ctx) {
 }
 
 void StartSearch(const Context& ctx) {
-  if (ctx.ui->IsTicked(kPlayModes[0])) {
+  if (ctx.ui->IsTicked(names::menu::ModeSearch)) {
     StartTitleSearch(ctx);
-  } else if (ctx.ui->IsTicked(kPlayModes[1])) {
+  } else if (ctx.ui->IsTicked(names::menu::ModeAddress)) {
     PlayTypedAddress(ctx);
   }
 }
@@ -83,10 +79,10 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
     ui.SetAlwaysOnTop(on);
   } else if (caption == names::menu::PlayerOnTop) {
     ui.SetTicked(caption, !ui.IsTicked(caption));
-  } else if (Contains(kPlayModes, caption)) {
-    ToggleInGroup(ui, kPlayModes, caption);
-  } else if (Contains(kPlayLines, caption)) {
-    ToggleInGroup(ui, kPlayLines, caption);
+  } else if (Contains(names::menu::PlayModes, caption)) {
+    ToggleInGroup(ui, names::menu::PlayModes, caption);
+  } else if (Contains(names::menu::PlayLines, caption)) {
+    ToggleInGroup(ui, names::menu::PlayLines, caption);
   } else if (caption == names::menu::CheckUpdate) {
     MenuUpdateCheck(ctx);
   } else if (caption == names::menu::JoinUs) {

@@ -1,6 +1,5 @@
 #include "play/play.h"
 
-#include <array>
 #include <vector>
 
 #include "controls/names.h"
@@ -13,13 +12,10 @@ using namespace literals;
 
 namespace {
 
-// The play lines in the order they are tested.
-constexpr std::array<const char*, 4> kLines = {names::menu::LineDefault, names::menu::Line1,
-                                               names::menu::Line2, names::menu::Line3};
-
 // Prefix of the first ticked play line; empty when none is ticked.
 Text TickedLinePrefix(const Context& ctx) {
-  for (const char* line : kLines) {
+  // In menu order, which is the order they are tested.
+  for (const char* line : names::menu::PlayLines) {
     if (ctx.ui->IsTicked(line)) return LinePrefix(ctx.addresses, line);
   }
   return {};
