@@ -11,9 +11,9 @@ namespace {
 std::string OptionLines() {
   std::string lines;
   for (const OptionInfo& o : Options()) {
-    std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+    std::string left = "  " + o.name + (o.value.empty() ? "" : " " + std::string(o.value));
     if (left.size() < 22) left.resize(22, ' ');
-    lines += left + o.help + "\n";
+    lines += left + std::string(o.help) + "\n";
   }
   return lines;
 }

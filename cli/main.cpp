@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/address_options.h"
-#include "core/settings_file.h"
+#include "core/program_addresses.h"
 #include "commands.h"
 #include "fd_output.h"
 #include "help_text.h"
@@ -21,7 +22,7 @@ namespace {
 using yz::cli::ExitStatus;
 
 ExitStatus UsageError(const std::string& message) {
-  std::cerr << "yingzhou-cli: " << message << "\nTry 'yingzhou-cli --help'.\n";
+  std::cerr << "yingzhou-cli: " << yz::Printable(message) << "\nTry 'yingzhou-cli --help'.\n";
   return ExitStatus::Usage;
 }
 
@@ -37,12 +38,12 @@ ExitStatus Run(const std::vector<std::string>& args, std::ostream& out) {
     out << yz::cli::VersionText();
     return ExitStatus::Done;
   }
-  // Compiled-in addresses, then the settings file, then the options.
+  // Compiled-in addresses, the settings files, the options, the environment.
   std::vector<std::string> warnings;
-  yz::Addresses addresses = yz::AddressesWithSettings(warnings);
+  const std::optional<yz::Addresses> addresses = yz::ResolveAddresses(line.addressOptions, warnings, error);
   for (const std::string& w : warnings) std::cerr << "yingzhou-cli: " << w << "\n";
-  if (!yz::ApplyAddressOptions(line.addressOptions, addresses, error)) return UsageError(error);
-  return yz::cli::RunCommand(line.words, addresses, line.json, out, std::cerr);
+  if (!addresses) return UsageError(error);
+  return yz::cli::RunCommand(line.words, *addresses, line.json, out, std::cerr);
 }
 
 }  // namespace

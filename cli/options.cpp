@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
+#include "core/option_table.h"
+
 namespace yz::cli {
 
 const std::vector<OptionInfo>& Options() {
-  static const std::vector<OptionInfo> options = {
-      {"--portal", "BASE", "the portal (scheme + host [+ port], no trailing slash)"},
-      {"--search-host", "BASE", "the portal's search host"},
-      {"--notice", "URL", "the update notice page"},
-      {"--lines", "BASE", "the host of all four play lines (a local demo)"},
-      {"--json", nullptr, "JSON Lines instead of TAB-separated text"},
-      {"--version", nullptr, "the program's version"},
-      {"--help", nullptr, "this text (also -h)"},
-  };
+  static const std::vector<OptionInfo> options = [] {
+    std::vector<OptionInfo> all;
+    for (const OptionSpec& o : OptionTable()) all.push_back({"--" + std::string(o.name), o.valueName, o.help});
+    all.push_back({"--json", {}, "JSON Lines instead of TAB-separated text"});
+    all.push_back({"--version", {}, "the program's version"});
+    all.push_back({"--help", {}, "this text (also -h)"});
+    return all;
+  }();
   return options;
 }
 
@@ -58,7 +59,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       error = "unknown option '" + name + "'";
       return false;
     }
-    if (!option->value) {
+    if (option->value.empty()) {
       if (equals != std::string::npos) {
         error = name + " takes no value";
         return false;
@@ -72,7 +73,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      error = name + " needs " + option->value;
+      error = name + " needs " + std::string(option->value);
       return false;
     }
     line.addressOptions.push_back({name.substr(2), value});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/address_options.h"
@@ -25,11 +26,11 @@ struct CommandLine {
 // Returns false with `error` set for an unknown option or a missing value.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
-// The options, for the help text and the completions' tests.
+// The options: those of core/option_table.h, then the CLI's own flags.
 struct OptionInfo {
-  const char* name;   // "--portal"
-  const char* value;  // "BASE", or nullptr for a flag
-  const char* help;
+  std::string name;             // "--portal"
+  std::string_view value;       // "BASE", or empty for a flag
+  std::string_view help;
 };
 const std::vector<OptionInfo>& Options();
 

@@ -23,7 +23,7 @@ _yingzhou_cli() {
         else
             case $word in
                 --) ended=1 ;;
-                --portal | --search-host | --notice | --lines) value=1 ;;
+                --portal | --search-host | --notice | --lines | --proxy | --ca-file | --config) value=1 ;;
                 -*) ;;
                 *) args+=("$word") ;;
             esac
@@ -31,11 +31,16 @@ _yingzhou_cli() {
     done
 
     COMPREPLY=()
-    # An address is the user's to type.
-    ((value)) && return
+    # An address is the user's to type; a file is completed as a file.
+    if ((value)); then
+        case ${typed[${#typed[@]}-1]} in
+            --ca-file | --config) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        esac
+        return
+    fi
     if ((!ended)) && [[ $cur == -* ]]; then
         [[ $cur == *=* ]] && return
-        COMPREPLY=($(compgen -W "--portal --search-host --notice --lines --json --version --help -h --" -- "$cur"))
+        COMPREPLY=($(compgen -W "--portal --search-host --notice --lines --proxy --ca-file --config --json --version --help -h --" -- "$cur"))
         return
     fi
 

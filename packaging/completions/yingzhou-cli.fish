@@ -15,7 +15,7 @@ function __yingzhou_cli_words
             switch $token
                 case --
                     set ended 1
-                case --portal --search-host --notice --lines
+                case --portal --search-host --notice --lines --proxy --ca-file --config
                     set skip 1
                 case '-*'
                 case '*'
@@ -40,6 +40,9 @@ complete -c yingzhou-cli -l portal -x -d 'The portal base address'
 complete -c yingzhou-cli -l search-host -x -d 'The search host'
 complete -c yingzhou-cli -l notice -x -d 'The update notice page'
 complete -c yingzhou-cli -l lines -x -d 'The host of all four play lines'
+complete -c yingzhou-cli -l proxy -x -d 'The proxy of every request'
+complete -c yingzhou-cli -l ca-file -r -F -d 'The certificates to trust'
+complete -c yingzhou-cli -l config -r -F -d 'The settings file to read'
 
 complete -c yingzhou-cli -n '__yingzhou_cli_at 0' -a catalogue -d 'The hot-TV, newest-movies or hot-variety list'
 complete -c yingzhou-cli -n '__yingzhou_cli_at 0' -a search -d 'Search the portal for a title'

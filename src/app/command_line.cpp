@@ -3,23 +3,36 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 #include "build_info.h"
+#include "core/option_table.h"
 
 namespace yz {
 namespace {
 
-struct AddressOptionText {
-  const char* name;
-  const char* valueName;
-  const char* description;
+// The options QGuiApplication and QApplication take for themselves; the
+// QApplication built after this parse reads them.
+constexpr const char* kQtValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
+    "stylesheet", "qmljsdebugger",
 };
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
 
-constexpr AddressOptionText kAddressOptions[] = {
-    {"portal", "BASE", "The portal's base address (scheme + host [+ port], no trailing slash)."},
-    {"search-host", "BASE", "The host that answers searches."},
-    {"notice", "URL", "The page that announces new versions."},
-    {"lines", "BASE", "The host of all four play lines (a local demo)."},
-};
+void AddQtOptions(QCommandLineParser& parser) {
+  auto hidden = [&](const char* name, const QString& valueName) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), valueName);
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  };
+  for (const char* name : kQtValueOptions) hidden(name, QStringLiteral("value"));
+  for (const char* name : kQtFlags) hidden(name, QString());
+}
+
+QString Latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -28,17 +41,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(
       QStringLiteral("影舟: browse and search a video portal and play its titles.\n"
                      "An option beats the settings file ~/.config/yingzhou/yingzhou.conf,\n"
-                     "which beats the compiled-in address."));
-  // Not addHelpOption(): its --help-all lists Qt's own options, which this
-  // parser, running before the QApplication, does not take.
+                     "which beats the system's /etc/xdg/yingzhou/yingzhou.conf,\n"
+                     "which beats the compiled-in address.\n"
+                     "Qt's own options (-platform offscreen, -style NAME, ...) are taken too."));
+  // Qt's options are single-dash words ("-platform"), not bundles of letters.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  // Not addHelpOption(): its --help-all lists Qt's options, which this
+  // parser, running before the QApplication, only lets through.
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Displays this help."));
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
-  for (const AddressOptionText& o : kAddressOptions) {
-    parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
-                                        QString::fromLatin1(o.valueName)));
+  for (const OptionSpec& o : OptionTable()) {
+    parser.addOption(QCommandLineOption(Latin1(o.name), Latin1(o.help), Latin1(o.valueName)));
   }
+  AddQtOptions(parser);
 
   CommandLine result;
   if (!parser.parse(arguments)) {
@@ -61,13 +78,53 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     result.message = "unknown argument " + parser.positionalArguments().constFirst().toStdString();
     return result;
   }
+  if (parser.isSet(QStringLiteral("platform")))
+    result.platform = parser.values(QStringLiteral("platform")).constLast().toStdString();
   // Given twice, the last one counts.
-  for (const AddressOptionText& o : kAddressOptions) {
-    const QString name = QString::fromLatin1(o.name);
+  for (const OptionSpec& o : OptionTable()) {
+    const QString name = Latin1(o.name);
     if (!parser.isSet(name)) continue;
-    result.addressOptions.push_back({o.name, parser.values(name).constLast().toStdString()});
+    result.addressOptions.push_back({std::string(o.name), parser.values(name).constLast().toStdString()});
   }
   return result;
 }
+
+}  // namespace yz
+
+namespace yz {
+namespace {
+
+constexpr const char* kNoDisplay =
+    "yingzhou: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, or run with -platform "
+    "offscreen)\n";
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] != '\0';
+}
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplay, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  // The platform's own words on a display it cannot reach: the fatal line says it plainly.
+  const std::string_view category = context.category ? context.category : "";
+  if (category == "qt.qpa.xcb" || category == "qt.qpa.plugin" || category == "qt.qpa.wayland") return;
+  std::fputs((qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+}  // namespace
+
+std::string MissingDisplayMessage(const CommandLine& commandLine) {
+  if (!commandLine.platform.empty() || Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"))
+    return {};
+  return kNoDisplay;
+}
+
+DisplayFailureGuard::DisplayFailureGuard() : previous_(qInstallMessageHandler(&OnQtMessage)) {}
+
+DisplayFailureGuard::~DisplayFailureGuard() { qInstallMessageHandler(previous_); }
 
 }  // namespace yz

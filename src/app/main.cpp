@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "build_info.h"
 #include "controls/page_requests.h"
 #include "core/address_options.h"
+#include "core/program_addresses.h"
 #include "core/page_memory.h"
-#include "core/settings_file.h"
 #include "core/shell.h"
 
 namespace {
@@ -46,22 +47,29 @@ int main(int argc, char* argv[]) {
       std::fputs(commandLine.message.c_str(), stdout);
       return 0;
     case yz::CommandLine::Outcome::UsageError:
-      std::fprintf(stderr, "yingzhou: %s\nTry 'yingzhou --help'.\n", commandLine.message.c_str());
+      std::fprintf(stderr, "yingzhou: %s\nTry 'yingzhou --help'.\n", yz::Printable(commandLine.message).c_str());
       return 2;
     case yz::CommandLine::Outcome::Run:
       break;
   }
-  // Compiled-in addresses, then the settings file, then the options.
+  // Compiled-in addresses, the settings files, the options, the environment.
   std::vector<std::string> warnings;
-  yz::Addresses addresses = yz::AddressesWithSettings(warnings);
-  for (const std::string& w : warnings) std::fprintf(stderr, "yingzhou: %s\n", w.c_str());
   std::string error;
-  if (!yz::ApplyAddressOptions(commandLine.addressOptions, addresses, error)) {
-    std::fprintf(stderr, "yingzhou: %s\n", error.c_str());
+  const std::optional<yz::Addresses> resolved = yz::ResolveAddresses(commandLine.addressOptions, warnings, error);
+  for (const std::string& w : warnings) std::fprintf(stderr, "yingzhou: %s\n", w.c_str());
+  if (!resolved) {
+    std::fprintf(stderr, "yingzhou: %s\n", yz::Printable(error).c_str());
     return 2;
   }
+  const yz::Addresses& addresses = *resolved;
+  if (const std::string noDisplay = yz::MissingDisplayMessage(commandLine); !noDisplay.empty()) {
+    std::fputs(noDisplay.c_str(), stderr);
+    return 1;
+  }
 
+  std::optional<yz::DisplayFailureGuard> displayGuard(std::in_place);
   QApplication app(argc, argv);
+  displayGuard.reset();
   // The window's X11 class and Wayland app id: the desktop entry names both.
   QApplication::setApplicationName(QStringLiteral("yingzhou"));
   QApplication::setApplicationVersion(QString::fromLatin1(yz::build::kVersion));

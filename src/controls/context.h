@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "controls/control_model.h"
 #include "controls/effects.h"
@@ -32,6 +34,14 @@ struct Addresses {
   Text line2;
   Text line3;
   Text line3Nested;
+  // How requests reach the network (UTF-8), for the page requests, the
+  // posters and the player alike. proxy: nullopt leaves it to the proxy
+  // environment (http_proxy, https_proxy, no_proxy, ALL_PROXY, as curl reads
+  // it); "" connects directly. caFile, caDir: the certificates to trust
+  // instead of the system's; empty: the system's.
+  std::optional<std::string> proxy;
+  std::string caFile;
+  std::string caDir;
 };
 
 struct Context {

@@ -1,11 +1,11 @@
 #include "core/address_options.h"
 
-#include <array>
+#include <algorithm>
+
+#include "net/request_address.h"
 
 namespace yz {
 namespace {
-
-constexpr std::array<std::string_view, 4> kKeys = {"portal", "search-host", "notice", "lines"};
 
 bool IsHttpAddress(const std::string& s) {
   return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
@@ -16,43 +16,94 @@ std::string WithoutTrailingSlash(std::string s) {
   return s;
 }
 
-bool IsKey(std::string_view key) {
-  for (std::string_view k : kKeys) {
-    if (k == key) return true;
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Why `value` cannot be what `option` names; empty when it can.
+std::string Problem(const OptionSpec& option, const std::string& value) {
+  if (std::any_of(value.begin(), value.end(), IsControl)) return "the value holds a control character";
+  switch (option.key) {
+    case OptionKey::Portal:
+    case OptionKey::SearchHost:
+    case OptionKey::Notice:
+    case OptionKey::Lines:
+      return IsHttpAddress(value) ? "" : "the address must start with http:// or https://";
+    case OptionKey::Proxy:
+      return value.empty() || net::IsProxyAddress(value) ? "" : "not a proxy address ([SCHEME://]HOST[:PORT])";
+    case OptionKey::CaFile:
+    case OptionKey::Config:
+      return value.empty() ? "names no file" : "";
   }
-  return false;
+  return {};
 }
 
 }  // namespace
 
-bool ApplyAddress(std::string_view key, const std::string& value, Addresses& addresses, std::string& error) {
-  if (!IsKey(key)) {
-    error = "unknown setting '" + std::string(key) + "'";
+std::string Printable(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : s) {
+    if (IsControl(c)) {
+      const auto b = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool ApplyOption(const OptionSpec& option, const std::string& value, Addresses& addresses, std::string& error) {
+  if (std::string problem = Problem(option, value); !problem.empty()) {
+    error = std::string(option.name) + ": " + problem;
     return false;
   }
-  if (!IsHttpAddress(value)) {
-    error = std::string(key) + ": the address must start with http:// or https://";
-    return false;
-  }
-  if (key == "notice") {
-    addresses.notice = Utf8ToText(value);
-    return true;
-  }
-  const Text base = Utf8ToText(WithoutTrailingSlash(value));
-  if (key == "portal") {
-    addresses.portalBase = base;
-  } else if (key == "search-host") {
-    addresses.searchHost = base;
-  } else {
-    addresses.lineDefault = addresses.line1 = addresses.line2 = addresses.line3 = base;
+  switch (option.key) {
+    case OptionKey::Portal:
+      addresses.portalBase = Utf8ToText(WithoutTrailingSlash(value));
+      break;
+    case OptionKey::SearchHost:
+      addresses.searchHost = Utf8ToText(WithoutTrailingSlash(value));
+      break;
+    case OptionKey::Notice:
+      addresses.notice = Utf8ToText(value);
+      break;
+    case OptionKey::Lines:
+      addresses.lineDefault = addresses.line1 = addresses.line2 = addresses.line3 =
+          Utf8ToText(WithoutTrailingSlash(value));
+      break;
+    case OptionKey::Proxy:
+      addresses.proxy = value;
+      break;
+    case OptionKey::CaFile:
+      addresses.caFile = value;
+      addresses.caDir.clear();
+      break;
+    case OptionKey::Config:
+      break;
   }
   return true;
+}
+
+bool ApplyAddress(std::string_view key, const std::string& value, Addresses& addresses, std::string& error) {
+  const OptionSpec* option = FindOption(key);
+  if (!option || !option->inSettingsFile) {
+    error = "unknown setting '" + Printable(key) + "'";
+    return false;
+  }
+  return ApplyOption(*option, value, addresses, error);
 }
 
 bool ApplyAddressOptions(const std::vector<AddressOption>& options, Addresses& addresses,
                          std::string& error) {
   for (const AddressOption& o : options) {
-    if (!ApplyAddress(o.key, o.value, addresses, error)) {
+    const OptionSpec* option = FindOption(o.key);
+    if (!option) {
+      error = "--unknown setting '" + Printable(o.key) + "'";
+      return false;
+    }
+    if (!ApplyOption(*option, o.value, addresses, error)) {
       error = "--" + error;
       return false;
     }

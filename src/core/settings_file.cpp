@@ -1,12 +1,12 @@
 #include "core/settings_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/address_options.h"
 #include "core/default_addresses.h"
@@ -33,7 +33,9 @@ std::string_view WithoutComment(std::string_view line) {
   return line;
 }
 
-std::string Where(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
+std::string Where(const std::string& path, int line) {
+  return Printable(path) + ":" + std::to_string(line) + ": ";
+}
 
 }  // namespace
 
@@ -74,27 +76,65 @@ std::vector<std::string> ApplySettingsText(std::string_view text, const std::str
   return warnings;
 }
 
-std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& addresses) {
-  if (path.empty()) return {};
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};  // no settings: the usual case
-    return {path + ": cannot be read (" + std::strerror(errno) + "); ignored"};
+std::vector<std::string> SystemSettingsFilePaths(const char* xdgConfigDirs) {
+  const std::string dirs = xdgConfigDirs && xdgConfigDirs[0] != '\0' ? xdgConfigDirs : "/etc/xdg";
+  std::vector<std::string> paths;
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    start = end + 1;
+    // The first folder is the most important: it is read last.
+    if (!dir.empty() && dir[0] == '/') paths.insert(paths.begin(), dir + "/yingzhou/yingzhou.conf");
   }
-  // Not opened unless regular: a FIFO would block the start, a device never end.
-  if (!S_ISREG(info.st_mode)) return {path + ": not a regular file; ignored"};
-  if (info.st_size > kMaxFileBytes) return {path + ": larger than 64 KiB, not a settings file; ignored"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {path + ": cannot be read (" + std::strerror(errno) + "); ignored"};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {path + ": cannot be read; ignored"};
+  return paths;
+}
+
+std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& addresses, bool mustExist) {
+  if (path.empty()) return {};
+  const std::string shown = Printable(path);
+  auto problem = [&](const std::string& what) { return std::vector<std::string>{shown + ": " + what + "; ignored"}; };
+  auto failure = [&](int error) { return problem(std::string("cannot be read (") + std::strerror(error) + ")"); };
+  // Without blocking: a FIFO put in its place must not hold up the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (!mustExist && (errno == ENOENT || errno == ENOTDIR)) return {};  // no settings: the usual case
+    return failure(errno);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return failure(errno);
+  // Only a regular file: a FIFO or a device might never end.
+  if (!S_ISREG(info.st_mode)) return problem("not a regular file");
+  if (info.st_size > kMaxFileBytes) return problem("larger than 64 KiB, not a settings file");
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure(errno);
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    // The size can change between the check and the read (a file being written).
+    if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) return problem("larger than 64 KiB, not a settings file");
+  }
   return ApplySettingsText(text, path, addresses);
 }
 
-Addresses AddressesWithSettings(std::vector<std::string>& warnings) {
+Addresses AddressesWithSettings(std::vector<std::string>& warnings, const std::string& configFile) {
   Addresses addresses = DefaultAddresses();
-  const std::string path = SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  for (std::string& w : ApplySettingsFile(path, addresses)) warnings.push_back(std::move(w));
+  auto apply = [&](const std::string& path, bool mustExist) {
+    for (std::string& w : ApplySettingsFile(path, addresses, mustExist)) warnings.push_back(std::move(w));
+  };
+  for (const std::string& path : SystemSettingsFilePaths(std::getenv("XDG_CONFIG_DIRS"))) apply(path, false);
+  if (!configFile.empty()) {
+    apply(configFile, true);
+  } else {
+    apply(SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), false);
+  }
   return addresses;
 }
 

@@ -1,9 +1,12 @@
-// The settings file both programs read at start-up:
-// $XDG_CONFIG_HOME/yingzhou/yingzhou.conf (~/.config/yingzhou/yingzhou.conf
-// when XDG_CONFIG_HOME is unset or not absolute). Plain "key = value" lines;
-// a '#' at the start of a line or after a blank starts a comment. The keys
-// are the address settings of core/address_options.h; nothing else is read
-// and nothing is ever written.
+// The settings files both programs read at start-up, least important first:
+// $XDG_CONFIG_DIRS/yingzhou/yingzhou.conf (/etc/xdg when unset; the first
+// folder counts most), then the user's $XDG_CONFIG_HOME/yingzhou/yingzhou.conf
+// (~/.config/yingzhou/yingzhou.conf when XDG_CONFIG_HOME is unset or not
+// absolute), or in its place the file --config names. Plain "key = value"
+// lines; a '#' at the start of a line or after a blank starts a comment. The
+// keys are the settings-file keys of core/option_table.h; nothing else is
+// read and nothing is ever written. No file can stop a program: whatever
+// cannot be used gives a warning and is left out.
 #pragma once
 
 #include <string>
@@ -14,22 +17,27 @@
 
 namespace yz {
 
-// The file's path from the two variables (either may be null); empty when
+// The user's file from the two variables (either may be null); empty when
 // neither gives a folder.
 std::string SettingsFilePath(const char* xdgConfigHome, const char* home);
 
+// The system's files from XDG_CONFIG_DIRS (may be null), in the order they
+// are read: the least important first.
+std::vector<std::string> SystemSettingsFilePaths(const char* xdgConfigDirs);
+
 // Applies the settings of `text`, read from `path`, to `addresses`. Each
-// entry that cannot be used (no '=', unknown key, a value that is not an
-// http(s) address) is skipped and adds one line "PATH:LINE: problem" to the
-// returned list.
+// entry that cannot be used (no '=', unknown key, a value the key cannot
+// take) is skipped and adds one line "PATH:LINE: problem" to the returned
+// list, control bytes shown as \xHH.
 std::vector<std::string> ApplySettingsText(std::string_view text, const std::string& path, Addresses& addresses);
 
 // Reads the file at `path` and applies it. A missing file is normal and
-// changes nothing; a file that cannot be read adds one line "PATH: problem".
-std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& addresses);
+// changes nothing, unless `mustExist`; a file that cannot be read, or is no
+// regular file, adds one line "PATH: problem".
+std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& addresses, bool mustExist = false);
 
-// The addresses a program starts with: the compiled-in ones, then the user's
-// settings file over them. Problems go to `warnings`.
-Addresses AddressesWithSettings(std::vector<std::string>& warnings);
+// The compiled-in addresses, then the system's files over them, then the
+// user's file or `configFile` when it is given. Problems go to `warnings`.
+Addresses AddressesWithSettings(std::vector<std::string>& warnings, const std::string& configFile = {});
 
 }  // namespace yz

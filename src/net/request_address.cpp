@@ -66,6 +66,24 @@ bool NamesOtherSchemeLower(std::string_view lower) {
 
 }  // namespace
 
+bool IsProxyAddress(const std::string& proxy) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+  if (!u) return false;
+  const unsigned flags = CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME;
+  if (curl_url_set(u.get(), CURLUPART_URL, proxy.c_str(), flags) != CURLUE_OK) return false;
+  auto part = [&](CURLUPart which) {
+    char* value = nullptr;
+    std::string out;
+    if (curl_url_get(u.get(), which, &value, 0) == CURLUE_OK && value) out = value;
+    curl_free(value);
+    return out;
+  };
+  const std::string scheme = Lower(part(CURLUPART_SCHEME));
+  const bool known = scheme == "http" || scheme == "https" || scheme == "socks4" || scheme == "socks4a" ||
+                     scheme == "socks5" || scheme == "socks5h";
+  return known && !part(CURLUPART_HOST).empty();
+}
+
 bool NamesOtherScheme(const Text& address) { return NamesOtherSchemeLower(Lower(address)); }
 
 std::string EncodeHost(const Text& host) {

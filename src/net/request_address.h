@@ -32,6 +32,10 @@ std::optional<std::string> PageRequestUrl(const Text& address);
 // name followed by port digits ("example.com:8080/a") is a host, not a scheme.
 bool NamesOtherScheme(const Text& address);
 
+// True when curl takes `proxy` as a proxy: [SCHEME://]HOST[:PORT], the scheme
+// one of http, https, socks4, socks4a, socks5, socks5h (http when none).
+bool IsProxyAddress(const std::string& proxy);
+
 // FetchPageInet's reading of an address.
 struct InetAddress {
   std::string host;    // lower case

@@ -40,6 +40,20 @@ std::vector<Case> Cases() {
       {"qt_help_not_offered", {"--help-all"}, Outcome::UsageError, {}, "help-all"},
       {"missing_value", {"--portal"}, Outcome::UsageError, {}, "portal"},
       {"stray_word", {"http://a"}, Outcome::UsageError, {}, "http://a"},
+      {"connection_and_file",
+       {"--config=/etc/y.conf", "--proxy", "socks5h://127.0.0.1:1080", "--ca-file=/ca.pem"},
+       Outcome::Run,
+       {{"proxy", "socks5h://127.0.0.1:1080"}, {"ca-file", "/ca.pem"}, {"config", "/etc/y.conf"}},
+       ""},
+      {"help_lists_new_keys", {"--help"}, Outcome::Exit, {}, "--ca-file <FILE>"},
+      // Qt's own options pass, beside ours and beside --version.
+      {"qt_platform_then_version", {"-platform", "offscreen", "--version"}, Outcome::Exit, {}, version},
+      {"qt_options_run",
+       {"-platform", "offscreen", "-style=fusion", "-reverse", "--portal=http://p"},
+       Outcome::Run,
+       {{"portal", "http://p"}},
+       ""},
+      {"qt_option_needs_its_value", {"-platform"}, Outcome::UsageError, {}, "platform"},
   };
 }
 
@@ -49,10 +63,22 @@ TEST(CommandLine, ReadsItsOptions) {
     EXPECT_EQ(got.outcome, c.outcome) << c.name;
     EXPECT_EQ(got.addressOptions, c.addressOptions) << c.name;
     EXPECT_NE(got.message.find(c.messageHas), std::string::npos) << c.name << ": " << got.message;
-    if (c.outcome == Outcome::Exit && c.messageHas.back() == '\n') {
+    if (c.outcome == Outcome::Exit && !c.messageHas.empty() && c.messageHas.back() == '\n') {
       EXPECT_EQ(got.message, c.messageHas) << c.name;
     }
   }
+}
+
+}  // namespace
+}  // namespace yz
+
+namespace yz {
+namespace {
+
+TEST(CommandLine, KeepsThePlatformForTheDisplayCheck) {
+  EXPECT_EQ(ParseCommandLine({"yingzhou", "-platform", "offscreen"}).platform, "offscreen");
+  EXPECT_EQ(ParseCommandLine({"yingzhou", "--platform=minimal"}).platform, "minimal");
+  EXPECT_EQ(ParseCommandLine({"yingzhou"}).platform, "");
 }
 
 }  // namespace

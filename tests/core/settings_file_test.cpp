@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "core/address_options.h"
 #include "core/default_addresses.h"
@@ -100,6 +102,28 @@ TEST(SettingsFile, AppliesGoodEntriesAndNamesEachBadLine) {
   }
 }
 
+TEST(SettingsFile, SystemFilesFollowXdgConfigDirsMostImportantLast) {
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(SystemSettingsFilePaths(nullptr), Paths{"/etc/xdg/yingzhou/yingzhou.conf"});
+  EXPECT_EQ(SystemSettingsFilePaths(""), Paths{"/etc/xdg/yingzhou/yingzhou.conf"});
+  EXPECT_EQ(SystemSettingsFilePaths("/a:relative::/b"),
+            (Paths{"/b/yingzhou/yingzhou.conf", "/a/yingzhou/yingzhou.conf"}));
+}
+
+TEST(SettingsFile, ControlCharactersNeverReachAValueOrAWarningRaw) {
+  Addresses a = Before();
+  const std::vector<std::string> warnings = ApplySettingsText(
+      std::string("portal = http://p\0q\ncol\x1B[31mour = 1\nnotice = http://n/\x07\nproxy = \n", 65),
+      "f\x1B.conf", a);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "f\\x1B.conf:1: portal: the value holds a control character; ignored",
+                          "f\\x1B.conf:2: unknown setting 'col\\x1B[31mour'; ignored",
+                          "f\\x1B.conf:3: notice: the value holds a control character; ignored"}));
+  EXPECT_EQ(a.portalBase, "http://default-portal");
+  EXPECT_EQ(a.notice, "http://default-notice/n.html");
+  EXPECT_EQ(a.proxy, "");  // an empty proxy: direct
+}
+
 class SettingsFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,6 +164,27 @@ TEST_F(SettingsFileOnDisk, WhatIsNoSettingsFileGivesOneLineAndChangesNothing) {
   }
 }
 
+// What cannot be read as a file gives one warning, never an exception or a hang.
+TEST_F(SettingsFileOnDisk, FilesThatFailToReadGiveOneLine) {
+  const std::string mem = (dir_ / "mem.conf").string();
+  fs::create_symlink("/proc/self/mem", mem);
+  const std::string fifo = (dir_ / "fifo.conf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool mustExist;
+    std::string says;
+  };
+  for (const Case& c : {Case{mem, false, ": cannot be read (Input/output error); ignored"},
+                        Case{fifo, false, ": not a regular file; ignored"},
+                        Case{(dir_ / "none.conf").string(), true, ": cannot be read (No such file or directory); ignored"},
+                        Case{"/dev/null", false, ": not a regular file; ignored"}}) {
+    Addresses a = Before();
+    EXPECT_EQ(ApplySettingsFile(c.path, a, c.mustExist), std::vector<std::string>{c.path + c.says}) << c.path;
+    EXPECT_EQ(a.portalBase, "http://default-portal") << c.path;
+  }
+}
+
 TEST_F(SettingsFileOnDisk, UnreadableFileGivesOneLine) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   const std::string path = Write("locked.conf", "portal = http://p\n");
@@ -167,6 +212,38 @@ TEST_F(SettingsFileOnDisk, FlagThenFileThenCompiledIn) {
   EXPECT_EQ(a.portalBase, "http://flag-portal");
   EXPECT_EQ(a.searchHost, "http://file-search");
   EXPECT_EQ(a.notice, DefaultAddresses().notice);
+}
+
+// The system's files beneath the user's, --config in place of the user's,
+// a flag over both.
+TEST_F(SettingsFileOnDisk, SystemThenUserOrConfigThenFlag) {
+  Write("sys2/yingzhou/yingzhou.conf", "portal = http://sys2\nsearch-host = http://sys2\nnotice = http://sys2/n\n");
+  Write("sys1/yingzhou/yingzhou.conf", "portal = http://sys1\nsearch-host = http://sys1\n");
+  Write("home/yingzhou/yingzhou.conf", "portal = http://user\n");
+  const std::string other = Write("other.conf", "lines = http://other\n");
+  struct Variable {
+    const char* name;
+    std::string value;
+  };
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const Variable& v : {Variable{"XDG_CONFIG_DIRS", (dir_ / "sys1").string() + ":" + (dir_ / "sys2").string()},
+                            Variable{"XDG_CONFIG_HOME", (dir_ / "home").string()}}) {
+    const char* old = std::getenv(v.name);
+    saved.emplace_back(v.name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(v.name, v.value.c_str(), 1);
+  }
+  std::vector<std::string> warnings;
+  const Addresses user = AddressesWithSettings(warnings);
+  const Addresses config = AddressesWithSettings(warnings, other);
+  for (const auto& [name, value] : saved) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(user.portalBase, "http://user");
+  EXPECT_EQ(user.searchHost, "http://sys1");  // the first folder counts most
+  EXPECT_EQ(user.notice, "http://sys2/n");
+  EXPECT_EQ(user.line1, DefaultAddresses().line1);
+  EXPECT_EQ(config.portalBase, "http://sys1");  // the user's file is not read
+  EXPECT_EQ(config.line1, "http://other");
 }
 
 }  // namespace
