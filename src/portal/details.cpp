@@ -10,42 +10,12 @@
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
 #include "portal/poster_request.h"
-#include "text/regex_matcher.h"
+#include "portal/reader_table.h"
 
 namespace yz {
 
-using namespace yz::literals;
 
 namespace {
-
-// Which block of a detail page holds the names and synopsis, and how the
-// name line reads.
-struct ProfileMarkers {
-  const char* leftMarker;  // UTF-8; converted when used
-  const char* rightMarker;
-  bool twoNames;
-  const char* label;
-};
-
-const ProfileMarkers& MarkersFor(DetailProfile profile) {
-  static const ProfileMarkers markers[] = {
-      {"演员：", "站点", true, "演员：  "},  // CastToSites
-      {"演员：", "收起", true, "演员：  "},  // CastToFold
-      {"主持：", "收起", true, "主持：  "},  // Hosts
-      {"导演：", "收起", false, "导演：  "},  // Director
-  };
-  return markers[static_cast<int>(profile)];
-}
-
-// Groups: first name, second name, synopsis.
-const char* const kTwoNamePattern =
-    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?)re"
-    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?)re"
-    R"re(<span>简介：</span>([\s\S]*?)<)re";
-
-// Groups: first name, synopsis.
-const char* const kOneNamePattern =
-    R"re(<a class="name" href=".*?">(.*?)</a>[\s\S]*?<span>简介：</span>([\s\S]*?)<)re";
 
 // The selected catalogue row's poster and detail path, read at once.
 struct CataloguePick {
@@ -155,21 +125,9 @@ void LoadDetails(const Context& ctx, const std::string& list, NewestLoad::Ticket
 }  // namespace
 
 std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& page) {
-  const ProfileMarkers& markers = MarkersFor(profile);
-  Text block = TextBetween(page, Utf8ToText(markers.leftMarker), Utf8ToText(markers.rightMarker));
-  RegexMatcher m;
-  m.Create(Utf8ToText(markers.twoNames ? kTwoNamePattern : kOneNamePattern), block);
-  const int n = m.MatchCount();
-  if (n < 1) return std::nullopt;
-  DetailLabels labels;
-  labels.names = Utf8ToText(markers.label) + m.SubMatchText(n, 1);
-  int synopsisGroup = 2;
-  if (markers.twoNames) {
-    labels.names += "   " + m.SubMatchText(n, 2);
-    synopsisGroup = 3;
-  }
-  labels.synopsis = "简介："_gbk + m.SubMatchText(n, synopsisGroup);
-  return labels;
+  std::vector<DetailLabels> rows = DetailReader(profile).Read(page).rows;
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.back());
 }
 
 // The load begins at the click, so a later click supersedes it even when

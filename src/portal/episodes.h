@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "controls/control_model.h"
 #include "controls/context.h"
@@ -30,6 +31,12 @@ EpisodeRequest ReadEpisodeRequest(const ControlModel& ui, const Addresses& addre
 // base + "/cover/switchsite?site=" + code + "&id=" + id + "&category=2" / "4".
 Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text& seriesId,
                         EpisodeSource source);
+Text EpisodePageAddress(const Text& portalBase, const Text& siteCode, const Text& seriesId,
+                        const char* category);
+
+// An episode's address as the TV series keep it: up to the first "?", empty
+// when there is none.
+Text EpisodeAddressBeforeQuery(std::string_view href);
 
 // The worker with its inputs read and the episode list taken by `load`.
 void RunEpisodeLoad(const Context& ctx, const ListLoad& load, const EpisodeRequest& request);

@@ -1,23 +1,18 @@
 #include "portal/movie_sources.h"
 
-#include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
+#include "portal/reader_loads.h"
+#include "portal/reader_table.h"
 #include "portal/series_lists.h"
-#include "text/regex_matcher.h"
 
 namespace yz {
 using namespace literals;
 
 namespace {
 
-// ---- how a movie page reads (UTF-8) ----
 // Dropped from a source's name.
 const char* const kPaidMark = "(付费)";
-// A link counts only when its closing tag ends the line: the pattern ends in
-// a carriage return. Group 1 runs up to the last "html" of the address.
-const char* const kSourcePattern =
-    R"re(<a data-daochu=".*?" class=".*?" href="(.*html).*">(.*?)</a>)re" "\r";
 
 }  // namespace
 
@@ -26,31 +21,18 @@ Text SourceName(const Text& linkText) {
 }
 
 std::vector<MovieSource> ParseMovieSourcePage(const Text& page, const Text& labelPrefix) {
-  RegexMatcher matcher;
-  matcher.Create(kSourcePattern, page);
-  const int count = matcher.MatchCount();
-  std::vector<MovieSource> rows;
-  rows.reserve(count);
-  for (int i = 1; i <= count; ++i) {
-    rows.push_back({.name = labelPrefix + SourceName(matcher.SubMatchText(i, 2)),
-                    .address = matcher.SubMatchText(i, 1)});
-  }
-  return rows;
+  return MovieSourceReader().Read(page, {.label = labelPrefix}).rows;
 }
 
 MovieSourceRequest ReadMovieSourceRequest(const ControlModel& ui, const Addresses& addresses,
                                           OpenedFrom from) {
+  const bool catalogue = from == OpenedFrom::CatalogueList;
+  OpenedTitle opened = SelectedTitle(ui, addresses, catalogue ? names::NewMoviesList : names::ResultsList);
   MovieSourceRequest request;
   request.from = from;
-  if (from == OpenedFrom::CatalogueList) {
-    NewMovieEntry row = ui.Selected<NewMovieEntry>();
-    request.detailAddress = DetailAddress(addresses, row);
-    request.labelPrefix = "        " + row.title + "  ";
-  } else {
-    SearchResult row = ui.Selected<SearchResult>();
-    request.detailAddress = row.detailAddress;
-    request.labelPrefix = row.title + "  ";
-  }
+  request.detailAddress = opened.detailAddress;
+  // From the newest-movies list the label is indented by eight spaces.
+  request.labelPrefix = (catalogue ? "        " : "") + opened.title + "  ";
   return request;
 }
 
@@ -59,16 +41,12 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
   if (!ui.IsCurrent(load)) return;
   // Opened from a search result, the lists were arranged before the start.
   if (request.from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  std::vector<MovieSource> rows = ParseMovieSourcePage(FetchListPageFor(ctx, request.detailAddress, load), request.labelPrefix);
-  if (rows.empty()) {
+  ReadInput input{.detailAddress = request.detailAddress, .label = request.labelPrefix};
+  if (LoadRows(ctx, load, MovieSourceReader(), input).rows.empty()) {
     if (!ui.IsCurrent(load) || ShuttingDown(ctx)) return;
     Text message = request.from == OpenedFrom::CatalogueList ? "暂不支持该视频！"_gbk
                                                              : "暂不支持该视频或该视频还没上映！"_gbk;
     ctx.effects->ShowMessage(message, kMbIconInformation, Text{});
-    return;
-  }
-  for (const MovieSource& source : rows) {
-    if (ui.Append(load, source) < 0) break;
   }
 }
 

@@ -22,6 +22,8 @@ void LoadHotVarietyList(const Context& ctx);
 // otherwise starts SearchShowsWorker.
 void StartTitleSearch(const Context& ctx);
 void SearchShowsWorker(const Context& ctx);
+// The search page for the typed text, as program text.
+Text SearchPageAddress(const Addresses& addresses, const Text& typed);
 
 // ---- detail panel ----
 // Left button pressed on the results list (turns to page 0, then loads details).

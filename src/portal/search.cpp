@@ -8,8 +8,8 @@
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "portal/page_parsing.h"
+#include "portal/reader_table.h"
 #include "portal/row_posters.h"
-#include "text/regex_matcher.h"
 
 namespace yz {
 
@@ -25,20 +25,6 @@ struct SearchRun {
   ListLoad load;
   std::shared_ptr<RowPosters> posters;
 };
-
-// Groups: 1 detail address, 2 title, 3 category, 4 poster, 5 play type,
-// 6 episode count.
-const char* const kShowsPattern =
-    R"re(<a href="(.*?)" class="g-playicon js-playicon" title="(.*?)" )re"
-    R"re(data-logger='ctype=detail'  data-longrecord=".*?_(2|3|4|)">[\s\S]*?)re"
-    R"re(<img src="(.*?)"[\s\S]*?<span class="playtype">\[(.*?)\]</span>[\s\S]*?)re"
-    R"re(<b>剧集：</b><span>(.*?)</span>)re";
-
-// Groups 1 to 5 as above.
-const char* const kMoviesPattern =
-    R"re(<a href="(.*?)" class="g-playicon js-playicon" title="(.*?)" )re"
-    R"re(data-logger='ctype=detail'  data-longrecord=".*?_(1)">[\s\S]*?)re"
-    R"re(<img src="(.*?)"[\s\S]*?<span class="playtype">\[(.*?)\]</span>)re";
 
 // Every byte of the UTF-8 form outside A-Z a-z 0-9 - . _ ~ as %XX, so the
 // portal receives the title as typed and it cannot add query parameters.
@@ -57,17 +43,6 @@ std::string PercentEncodeUtf8(const Text& text) {
     }
   }
   return out;
-}
-
-Text SearchAddress(const Context& ctx, const Text& typed) {
-  return ctx.addresses.searchHost + "/index.php?kw=" + PercentEncodeUtf8(typed) + "&from=";
-}
-
-Text Caption(const RegexMatcher& m, int match, ResultKind kind) {
-  Text caption = m.SubMatchText(match, 2);
-  if (kind == ResultKind::Shows) caption += "\r\n\r\n集数： "_gbk + m.SubMatchText(match, 6);
-  caption += "\r\n\r\n类型： "_gbk + m.SubMatchText(match, 5);
-  return caption;
 }
 
 // Appends one row per result with all its texts, then queues its poster.
@@ -109,19 +84,11 @@ std::vector<SearchResult> ParseSearchPage(ResultKind kind, const Text& page) {
 }
 
 std::vector<SearchResult> ParseSearchPage(ResultKind kind, const RegexSubject& page) {
-  RegexMatcher m;
-  m.Create(Utf8ToText(kind == ResultKind::Shows ? kShowsPattern : kMoviesPattern), page);
-  const int count = m.MatchCount();
-  std::vector<SearchResult> rows;
-  rows.reserve(count);
-  for (int i = 1; i <= count; ++i) {
-    rows.push_back({.caption = Caption(m, i, kind),
-                    .posterAddress = m.SubMatchText(i, 4),
-                    .detailAddress = m.SubMatchText(i, 1),
-                    .category = m.SubMatchText(i, 3),
-                    .title = m.SubMatchText(i, 2)});
-  }
-  return rows;
+  return SearchReader().Read(kind == ResultKind::Shows ? kShowsPattern : kMoviesPattern, page).rows;
+}
+
+Text SearchPageAddress(const Addresses& addresses, const Text& typed) {
+  return addresses.searchHost + "/index.php?kw=" + PercentEncodeUtf8(typed) + "&from=";
 }
 
 void StartTitleSearch(const Context& ctx) {
@@ -144,7 +111,7 @@ void SearchShowsWorker(const Context& ctx) {
   run.posters = PostersHidingLoadingPicture(ctx, run.load);
 
   run.page = RegexSubject(
-      FetchListPageFor(ctx, SearchAddress(ctx, run.typed), run.load, run.outcome));
+      FetchListPageFor(ctx, SearchPageAddress(ctx.addresses, run.typed), run.load, run.outcome));
   AddResultRows(ctx, run, ResultKind::Shows);
 
   // The movies follow at once, from the same page, while posters still load.

@@ -1,6 +1,8 @@
 // What the series, movie and variety readers share: the layout of the
-// episodes page and the detail address of a catalogue row.
+// episodes page and the title a double-click opened.
 #pragma once
+
+#include <string>
 
 #include "controls/context.h"
 #include "controls/control_model.h"
@@ -13,11 +15,13 @@ namespace yz {
 // the other way round (movies and variety shows).
 void ShowSeriesLists(ControlModel& ui, bool series);
 
-// A catalogue row's detail page: the row's path resolved against the portal
-// base; empty when it would lead off the portal.
-template <class Entry>
-Text DetailAddress(const Addresses& addresses, const Entry& entry) {
-  return PortalPageAddress(addresses, entry.detailPath);
-}
+// The title a double-click opened, from the selected row of the list it was
+// opened from: a catalogue list (its detail path resolved against the portal
+// base, empty when it would lead off the portal) or the results list.
+struct OpenedTitle {
+  Text detailAddress;
+  Text title;  // empty for a hot variety show, whose row has none
+};
+OpenedTitle SelectedTitle(const ControlModel& ui, const Addresses& addresses, const std::string& list);
 
 }  // namespace yz

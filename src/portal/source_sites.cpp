@@ -6,31 +6,21 @@
 #include "controls/names.h"
 #include "controls/page_requests.h"
 #include "controls/select_page.h"
+#include "portal/reader_loads.h"
 #include "portal/readers.h"
+#include "portal/reader_table.h"
 #include "portal/site_names.h"
-#include "text/regex_matcher.h"
 
 namespace yz {
 using namespace literals;
 
 namespace {
 
-// ---- how a site page reads ----
-// A series' own sites lie between these two.
-const char* const kServerDataStart = "var serverdata";
-const char* const kServerDataEnd = "playtype";
-// The last letter of each code repeats lazily up to the closing quote, so
-// "qqq" and "img" are codes too.
-const char* const kSitePattern =
-    R"re({"ensite":"(qq*?|youku*?|qiyi*?|imgo*?|levp*?|sohu*?|leshi*?|PPTV*?)",)re";
-
 void ShowNoSiteMessage(const Context& ctx) {
   ctx.effects->ShowMessage("暂不支持该视频！"_gbk, kMbIconInformation, Text{});
 }
 
 }  // namespace
-
-Text SeriesSiteBlock(const Text& page) { return TextBetween(page, kServerDataStart, kServerDataEnd); }
 
 Text SiteDisplayName(const Text& siteCode) {
   // Exact-case codes are replaced first, one by one; then the others, case
@@ -50,13 +40,7 @@ Text SiteDisplayName(const Text& siteCode) {
 }
 
 std::vector<SourceSite> ParseSitePage(SiteScope scope, const Text& page) {
-  RegexMatcher matcher;
-  matcher.Create(kSitePattern, scope == SiteScope::ServerDataBlock ? SeriesSiteBlock(page) : page);
-  const int count = matcher.MatchCount();
-  std::vector<SourceSite> rows;
-  rows.reserve(count);
-  for (int i = 1; i <= count; ++i) rows.push_back({.name = SiteDisplayName(matcher.SubMatchText(i, 1))});
-  return rows;
+  return SiteReader(scope).Read(page).rows;
 }
 
 int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const Text& page) {
@@ -75,7 +59,7 @@ void OpenHotSeries(const Context& ctx) {
   SelectPage(ui, 1);
   ui.SetText(names::SeriesMarkerBox, "推荐电视剧"_gbk);
 
-  Text address = DetailAddress(ctx.addresses, ui.Selected<HotSeriesEntry>());
+  Text address = SelectedTitle(ui, ctx.addresses, names::HotSeriesList).detailAddress;
   Text page;
   ctx.effects->RunBlocking([&] { page = FetchPageFor(ctx, address); });
 
@@ -91,10 +75,9 @@ void OpenHotSeries(const Context& ctx) {
 void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult& result) {
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
-  Text page = FetchListPageFor(ctx, result.detailAddress, load);
   // The second series kind names its sites anywhere in the page.
   SiteScope scope = result.category == "2" ? SiteScope::ServerDataBlock : SiteScope::WholePage;
-  if (FillSiteList(ui, load, scope, page) > 0) return;
+  if (!LoadRows(ctx, load, SiteReader(scope), {.detailAddress = result.detailAddress}).rows.empty()) return;
   if (ui.IsCurrent(load) && !ShuttingDown(ctx)) ShowNoSiteMessage(ctx);
 }
 

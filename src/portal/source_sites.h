@@ -8,9 +8,6 @@
 
 namespace yz {
 
-// The part of a detail page that names a TV series' sites.
-Text SeriesSiteBlock(const Text& page);
-
 // Appends the site rows of `page` through `load`; returns the number of
 // sites found (also when a newer load took the list).
 int FillSiteList(ControlModel& ui, const ListLoad& load, SiteScope scope, const Text& page);

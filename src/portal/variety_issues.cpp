@@ -1,48 +1,27 @@
 #include "portal/variety_issues.h"
 
-#include "controls/page_requests.h"
 #include "controls/select_page.h"
 #include "portal/page_parsing.h"
+#include "portal/reader_loads.h"
+#include "portal/reader_table.h"
 #include "portal/series_lists.h"
-#include "text/regex_matcher.h"
 
 namespace yz {
-using namespace literals;
 
 namespace {
 
-// ---- how a variety page reads (UTF-8) ----
-// The first year's issues lie between these two.
-const char* const kFirstYearStart = "ul class=#引号list w-newfigure-list g-clear js-year-page";
-const char* const kFirstYearEnd = "</ul>";
-// One issue as the portal writes it: single quotes, two spaces after "<li",
-// two before "/>". Group 2 stops at the first "html" of the link.
-const char* const kIssuePattern =
-    R"re(<li  title='(.*?)' class='.*?'><a href='(.*?html).*?' data-daochu=to=.*?><div )re"
-    R"re(class='w-newfigure-imglink g-playicon js-playicon'> <img src='.*?' data-src='.*?' )re"
-    R"re(alt='.*?'  /><span class='w-newfigure-hint'>(.*?)</span>)re";
+const char* OpeningList(OpenedFrom from) {
+  return from == OpenedFrom::CatalogueList ? names::HotVarietyList : names::ResultsList;
+}
 
 }  // namespace
 
 std::vector<VarietyIssue> ParseVarietyIssuePage(const Text& page) {
-  // Only the first year's list is read.
-  Text block = TextBetween(page, Utf8ToText(kFirstYearStart), kFirstYearEnd);
-  RegexMatcher matcher;
-  matcher.Create(kIssuePattern, block);
-  const int count = matcher.MatchCount();
-  std::vector<VarietyIssue> rows;
-  rows.reserve(count);
-  for (int i = 1; i <= count; ++i) {
-    rows.push_back({.title = matcher.SubMatchText(i, 3) + matcher.SubMatchText(i, 1),
-                    .address = matcher.SubMatchText(i, 2)});
-  }
-  return rows;
+  return VarietyIssueReader().Read(page).rows;
 }
 
 Text VarietyDetailAddress(const ControlModel& ui, const Addresses& addresses, OpenedFrom from) {
-  return from == OpenedFrom::CatalogueList
-             ? DetailAddress(addresses, ui.Selected<HotVarietyEntry>())
-             : ui.Selected<SearchResult>().detailAddress;
+  return SelectedTitle(ui, addresses, OpeningList(from)).detailAddress;
 }
 
 void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
@@ -50,9 +29,7 @@ void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
   if (from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  for (const VarietyIssue& issue : ParseVarietyIssuePage(FetchListPageFor(ctx, detailAddress, load))) {
-    if (ui.Append(load, issue) < 0) break;
-  }
+  LoadRows(ctx, load, VarietyIssueReader(), {.detailAddress = detailAddress});
 }
 
 void LoadVarietyIssues(const Context& ctx, OpenedFrom from) {

@@ -1,0 +1,119 @@
+#include "portal/page_reader.h"
+
+#include "controls/page_requests.h"
+#include "portal/episodes.h"
+#include "portal/readers.h"
+
+namespace yz {
+
+using namespace literals;
+
+namespace {
+
+// As TextBetween reads a marker.
+Text WithQuotes(const Text& marker) {
+  return ReplaceMany(marker, std::nullopt, 1, true, {{"#引号"_gbk, "\""}});
+}
+
+}  // namespace
+
+std::vector<FormPiece> CompileForm(std::string_view utf8Form) {
+  std::vector<FormPiece> pieces;
+  std::string literal;
+  auto flush = [&] {
+    if (!literal.empty()) pieces.push_back({FormPiece::Literal, Utf8ToText(literal), 0});
+    literal.clear();
+  };
+  for (std::size_t i = 0; i < utf8Form.size(); ++i) {
+    const std::string_view rest = utf8Form.substr(i);
+    if (rest.starts_with("${title}") || rest.starts_with("${label}")) {
+      flush();
+      pieces.push_back({rest[2] == 't' ? FormPiece::InputTitle : FormPiece::InputLabel, {}, 0});
+      i += 7;
+    } else if (rest.size() > 1 && rest[0] == '$' && rest[1] >= '0' && rest[1] <= '9') {
+      flush();
+      int group = 0;
+      while (i + 1 < utf8Form.size() && utf8Form[i + 1] >= '0' && utf8Form[i + 1] <= '9')
+        group = group * 10 + (utf8Form[++i] - '0');
+      pieces.push_back({FormPiece::Group, {}, group});
+    } else {
+      literal += utf8Form[i];
+    }
+  }
+  flush();
+  return pieces;
+}
+
+Text FillForm(const std::vector<FormPiece>& pieces, const RegexMatcher& m, int match,
+              const ReadInput& input, GroupClean clean) {
+  if (pieces.size() == 1 && pieces[0].kind == FormPiece::Group) {
+    std::string_view group = m.SubMatchView(match, pieces[0].group);
+    return clean ? clean(group) : Text(group);
+  }
+  Text out;
+  for (const FormPiece& p : pieces) {
+    switch (p.kind) {
+      case FormPiece::Literal: out += p.literal; break;
+      case FormPiece::InputTitle: out += input.title; break;
+      case FormPiece::InputLabel: out += input.label; break;
+      case FormPiece::Group: {
+        std::string_view group = m.SubMatchView(match, p.group);
+        if (clean) {
+          out += clean(group);
+        } else {
+          out += group;
+        }
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string DescribeMiss(const ReadMiss& miss) {
+  if (miss.step == ReadStep::PatternMissed) return "pattern matched 0 times";
+  return "marker '" + miss.marker + "' not found";
+}
+
+PreparedBlock PrepareBlock(const char* start, const char* end) {
+  PreparedBlock block;
+  block.start = WithQuotes(Utf8ToText(start));
+  block.end = WithQuotes(Utf8ToText(end));
+  block.startUtf8 = TextToUtf8(block.start);
+  block.endUtf8 = TextToUtf8(block.end);
+  return block;
+}
+
+std::optional<Text> CutBlock(const Text& page, const PreparedBlock& block, ReadMiss& miss) {
+  if (block.end.empty()) return page;
+  // As TextBetween: the end marker is looked for after the start marker.
+  const std::size_t start = FindText(page, block.start);
+  if (start == 0) {
+    miss = {ReadStep::BlockStartMissing, block.startUtf8};
+    return std::nullopt;
+  }
+  const std::size_t body = start + block.start.size();
+  const std::size_t end = FindText(page, block.end, body);
+  if (end == 0) {
+    miss = {ReadStep::BlockEndMissing, block.endUtf8};
+    return std::nullopt;
+  }
+  return page.substr(body - 1, end - body);
+}
+
+Text ReaderAddress(const PageAddress& address, const Addresses& addresses, const ReadInput& input) {
+  switch (address.from) {
+    case AddressFrom::PortalPath:
+      return PortalPageAddress(addresses, address.path);
+    case AddressFrom::SearchPage:
+      return SearchPageAddress(addresses, input.typed);
+    case AddressFrom::DetailPage:
+      return input.detailAddress;
+    case AddressFrom::EpisodePage:
+      return EpisodePageAddress(addresses.portalBase, input.siteCode, SeriesId(input.detailAddress),
+                                address.category);
+  }
+  return {};
+}
+
+}  // namespace yz
