@@ -44,29 +44,40 @@ std::vector<FormPiece> CompileForm(std::string_view utf8Form) {
   return pieces;
 }
 
+namespace {
+
+std::string_view PieceText(const FormPiece& p, const RegexMatcher& m, int match, const ReadInput& input) {
+  switch (p.kind) {
+    case FormPiece::Literal: return p.literal;
+    case FormPiece::InputTitle: return input.title;
+    case FormPiece::InputLabel: return input.label;
+    case FormPiece::Group: return m.SubMatchView(match, p.group);
+  }
+  return {};
+}
+
+}  // namespace
+
 Text FillForm(const std::vector<FormPiece>& pieces, const RegexMatcher& m, int match,
               const ReadInput& input, GroupClean clean) {
-  if (pieces.size() == 1 && pieces[0].kind == FormPiece::Group) {
-    std::string_view group = m.SubMatchView(match, pieces[0].group);
-    return clean ? clean(group) : Text(group);
-  }
-  Text out;
-  for (const FormPiece& p : pieces) {
-    switch (p.kind) {
-      case FormPiece::Literal: out += p.literal; break;
-      case FormPiece::InputTitle: out += input.title; break;
-      case FormPiece::InputLabel: out += input.label; break;
-      case FormPiece::Group: {
-        std::string_view group = m.SubMatchView(match, p.group);
-        if (clean) {
-          out += clean(group);
-        } else {
-          out += group;
-        }
-        break;
+  if (clean) {
+    Text out;
+    for (const FormPiece& p : pieces) {
+      std::string_view text = PieceText(p, m, match, input);
+      if (p.kind == FormPiece::Group) {
+        out += clean(text);
+      } else {
+        out += text;
       }
     }
+    return out;
   }
+  // Sized once, then copied in: rows are made by the thousand.
+  std::size_t size = 0;
+  for (const FormPiece& p : pieces) size += PieceText(p, m, match, input).size();
+  Text out;
+  out.reserve(size);
+  for (const FormPiece& p : pieces) out += PieceText(p, m, match, input);
   return out;
 }
 

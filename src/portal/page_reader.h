@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/regex_matcher.h"
@@ -154,8 +155,13 @@ class PageReader {
       if (fixedRows_ > 0) AddRows(RegexMatcher(), 0, input, result);  // the empty rows
       return result;
     }
-    const RegexSubject subject(std::move(*block));
-    for (std::size_t i = 0; i < patterns_.size(); ++i) ReadPattern(i, subject, input, result);
+    if (patterns_.size() == 1) {
+      // One pattern: the matcher may run on the bytes without converting them.
+      ReadPattern(0, std::move(*block), input, result);
+    } else {
+      const RegexSubject subject(std::move(*block));
+      for (std::size_t i = 0; i < patterns_.size(); ++i) ReadPattern(i, subject, input, result);
+    }
     if (result.matches == 0) result.miss = ReadMiss{};
     return result;
   }
@@ -179,10 +185,12 @@ class PageReader {
     std::vector<Field> fields;
   };
 
-  void ReadPattern(std::size_t index, const RegexSubject& subject, const ReadInput& input,
+  // `subject`: a Text or a RegexSubject.
+  template <class Subject>
+  void ReadPattern(std::size_t index, Subject&& subject, const ReadInput& input,
                    ReadResult<Row>& result) const {
     RegexMatcher m;
-    m.Create(patterns_[index].pattern, subject);
+    m.Create(patterns_[index].pattern, std::forward<Subject>(subject));
     AddRows(m, index, input, result);
   }
 
