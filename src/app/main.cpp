@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
   auto ui = std::make_shared<yz::ControlModel>();
   auto effects = std::make_shared<yz::QtEffects>(ui);
   auto workers = std::make_shared<yz::Workers>();
-  yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers)};
+  yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers, addresses)};
   effects->SetStopRequests([effects, workers] {
     effects->ReleaseWaiting();
     workers->Shutdown();

@@ -18,6 +18,7 @@ namespace {
 Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
                  net::RequestOutcome& outcome) {
   FetchPageOptions options;
+  UseConnection(ctx.addresses, options);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   if (load) {
     options.stillWanted = [ui = ctx.ui, load = *load] { return ui->IsCurrent(load); };
@@ -48,14 +49,38 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
 
 Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   FetchPageInetOptions options;
+  UseConnection(ctx.addresses, options);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   Bytes body = FetchPageInet(address, options);
   if (ctx.requests) ctx.requests->Record(address, options.outcome.status);
   return body;
 }
 
+void UseConnection(const Addresses& addresses, FetchPageOptions& options) {
+  options.proxy = addresses.proxy;
+  options.caFile = addresses.caFile;
+  options.caDir = addresses.caDir;
+}
+
+void UseConnection(const Addresses& addresses, FetchPageInetOptions& options) {
+  options.proxy = addresses.proxy;
+  options.caFile = addresses.caFile;
+  options.caDir = addresses.caDir;
+}
+
 std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
                                                   const std::string& caFile) {
+  Addresses addresses;
+  addresses.caFile = caFile;
+  return MakeTransfers(workers, addresses);
+}
+
+std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
+                                                  const Addresses& addresses) {
+  net::MultiExchange::Settings settings;
+  settings.proxy = addresses.proxy;
+  settings.caFile = addresses.caFile;
+  settings.caDir = addresses.caDir;
   // A weak reference: the driver's thread must never hold the last one to
   // the workers that join it.
   std::weak_ptr<Workers> weak = workers;
@@ -65,7 +90,7 @@ std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>
         return w && w->Start(std::move(work));
       },
       &workers->StopFlag(),
-      net::MultiExchange::Settings{net::MultiExchange::kHostConnections, caFile});
+      std::move(settings));
 }
 
 }  // namespace yz

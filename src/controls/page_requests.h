@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/context.h"
+#include "net/fetch.h"
 #include "net/request_outcome.h"
 #include "text/text.h"
 
@@ -25,9 +26,17 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
                       net::RequestOutcome& outcome);
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load);
 
+// Options of a request made for a program with these addresses: their
+// proxy and certificates.
+void UseConnection(const Addresses& addresses, FetchPageOptions& options);
+void UseConnection(const Addresses& addresses, FetchPageInetOptions& options);
+
 // Shared transfers whose driver runs on the context's workers, so shutdown
-// stops and joins it. `caFile`: certificates to trust instead of the
-// system's (tests only).
+// stops and joins it; their requests go through the addresses' proxy and
+// trust their certificates. `caFile`: certificates to trust instead of the
+// system's.
+std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
+                                                  const Addresses& addresses);
 std::shared_ptr<net::MultiExchange> MakeTransfers(const std::shared_ptr<Workers>& workers,
                                                   const std::string& caFile = {});
 

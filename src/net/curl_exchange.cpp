@@ -191,8 +191,12 @@ bool ApplySession(Setter& s, Transfer& t, const ExchangeRequest& r) {
   } else {
     s.Long(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   }
-  if (!r.caFile.empty()) s.Text(CURLOPT_CAINFO, r.caFile.c_str());
-  s.Text(CURLOPT_PROXY, r.proxy.c_str());  // "" also ignores proxy variables
+  if (!r.caFile.empty() || !r.caDir.empty()) {
+    // Named certificates replace the system's, as CURL_CA_BUNDLE does for curl.
+    s.Text(CURLOPT_CAINFO, r.caFile.empty() ? nullptr : r.caFile.c_str());
+    s.Text(CURLOPT_CAPATH, r.caDir.empty() ? nullptr : r.caDir.c_str());
+  }
+  if (r.proxy) s.Text(CURLOPT_PROXY, r.proxy->c_str());  // "" also ignores proxy variables
   s.Long(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   s.Long(CURLOPT_HTTP_CONTENT_DECODING, 0L);  // the body is used as it came
   s.Pointer(CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -342,7 +346,7 @@ CurlTransfer::CurlTransfer(CURL* easy, const ExchangeRequest& r)
       hasDeadline_(r.totalTimeoutMs > 0),
       state_(result_, easy) {
   state_.maxBodyBytes = std::min(r.maxBodyBytes, kMaxBodyBytes);
-  state_.guard.active = r.proxy.empty();
+  state_.guard.active = !r.proxy || r.proxy->empty();
   state_.guard.originCountsAsPublic = r.originCountsAsPublic;
 }
 

@@ -29,7 +29,9 @@ struct ExchangeRequest {
   std::optional<Bytes> body;              // sent when present (not for HEAD)
   std::vector<std::string> headerLines;   // "Name: value", sent in order
   std::optional<std::string> userAgent;   // used when no header line names one
-  std::string proxy;                      // empty: direct, whatever the environment says
+  // nullopt: the proxy environment as curl reads it (http_proxy, https_proxy,
+  // ALL_PROXY, no_proxy); empty: direct, whatever the environment says.
+  std::optional<std::string> proxy;
   std::optional<Credentials> serverLogin; // basic authentication
   std::optional<Credentials> proxyLogin;
   bool followRedirects = true;
@@ -45,8 +47,10 @@ struct ExchangeRequest {
   std::size_t maxBodyBytes = SIZE_MAX;
   // HTTP/1.1 unless this allows HTTP/2 where a server offers it over TLS.
   bool allowHttp2 = false;
-  // Certificates to trust instead of the system's (tests); empty: the system's.
+  // Certificates to trust instead of the system's: a bundle, a folder of
+  // hashed certificates; both empty: the system's.
   std::string caFile;
+  std::string caDir;
   // Tests only: judge a loopback origin as a public one, so that a redirect
   // from it into the local network is refused.
   bool originCountsAsPublic = false;

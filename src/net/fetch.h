@@ -27,7 +27,9 @@ struct FetchPageOptions {
   Text returnedHeaders;  // out
   bool noRedirect = false;
   Text serverUser, serverPassword;
-  Text proxy, proxyUser, proxyPassword;
+  // nullopt: the proxy environment, as curl reads it; empty: a direct connection.
+  std::optional<Text> proxy;
+  Text proxyUser, proxyPassword;
   int timeoutSeconds = 0;  // below 1: 30 s; the whole exchange ends after 4 times that
   Text redirectTarget;     // out
   Text statusText;         // out
@@ -47,8 +49,9 @@ struct FetchPageOptions {
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.
   bool originCountsAsPublic = false;
-  // Tests and benchmarks only: certificates to trust instead of the system's.
+  // Certificates to trust instead of the system's (a bundle, a folder).
   std::string caFile;
+  std::string caDir;
 };
 
 struct FetchPageInetOptions {
@@ -60,14 +63,15 @@ struct FetchPageInetOptions {
   Text returnedHeaders;  // out
   bool noRedirect = false;
   Bytes postBytes;  // in/out
-  Text proxy;
+  std::optional<Text> proxy;  // as FetchPageOptions::proxy
   const std::atomic<bool>* cancel = nullptr;
   // Out: how the request ended.
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.
   bool originCountsAsPublic = false;
-  // Tests and benchmarks only: certificates to trust instead of the system's.
+  // Certificates to trust instead of the system's (a bundle, a folder).
   std::string caFile;
+  std::string caDir;
 };
 
 // The body as program text (charset of a meta tag honoured); empty on failure.

@@ -70,6 +70,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   r.stillWanted = o.stillWanted;
   r.originCountsAsPublic = o.originCountsAsPublic;
   r.caFile = o.caFile;
+  r.caDir = o.caDir;
 
   net::ExchangeResult x;
   if (o.shared && o.shared->HasRoom()) {

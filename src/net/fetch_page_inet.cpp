@@ -69,6 +69,7 @@ std::optional<ExchangeRequest> InetRequest(const Text& address, FetchPageInetOpt
   r.cancel = o.cancel;
   r.originCountsAsPublic = o.originCountsAsPublic;
   r.caFile = o.caFile;
+  r.caDir = o.caDir;
   return r;
 }
 

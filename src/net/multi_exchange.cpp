@@ -76,7 +76,11 @@ MultiExchange::MultiExchange(Starter start, const std::atomic<bool>* stop, Setti
 MultiExchange::~MultiExchange() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
 
 void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
-  if (request.caFile.empty()) request.caFile = settings_.caFile;
+  if (!request.proxy) request.proxy = settings_.proxy;
+  if (request.caFile.empty() && request.caDir.empty()) {
+    request.caFile = settings_.caFile;
+    request.caDir = settings_.caDir;
+  }
   bool startDriver = false;
   {
     std::lock_guard lock(mutex_);

@@ -44,8 +44,11 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
 
   struct Settings {
     long hostConnections = kHostConnections;
-    // Certificates to trust instead of the system's (tests); empty: the system's.
+    // For every exchange that names none itself: the proxy (nullopt: the
+    // proxy environment) and the certificates to trust (empty: the system's).
+    std::optional<std::string> proxy;
     std::string caFile;
+    std::string caDir;
   };
 
   // `stop` (may be null) outlives the object: the program's stop flag.

@@ -1,5 +1,6 @@
 #include "portal/poster_request.h"
 
+#include "controls/page_requests.h"
 #include "net/inet_request.h"
 
 namespace yz {
@@ -22,6 +23,7 @@ Bytes PosterBytes(net::ExchangeResult&& result, FetchPageInetOptions& options) {
 
 Bytes FetchPosterFor(const Context& ctx, const Text& address) {
   FetchPageInetOptions options;
+  UseConnection(ctx.addresses, options);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   std::optional<net::ExchangeRequest> r = PosterRequest(address, options);
   if (!r) return {};
