@@ -1,0 +1,101 @@
+// A test authority trusted through the ca-file setting (or the certificate
+// variables), not the system's bundle: an HTTP/2 server over TLS answers the
+// program's requests, directly or through a CONNECT proxy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "controls/page_requests.h"
+#include "core/program_addresses.h"
+#include "core/settings_file.h"
+#include "loopback_proxy.h"
+#include "net/multi_exchange.h"
+#include "tls_front.h"
+
+namespace yz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CertificatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string nghttpd = FindProgram("nghttpd");
+    if (nghttpd.empty()) GTEST_SKIP() << "nghttpd is not installed (Debian package nghttp2-server)";
+    ASSERT_TRUE(certificate_.Made()) << "the openssl program makes the test's certificate";
+    const fs::path docroot = fs::path(certificate_.Dir()) / "docroot";
+    fs::create_directory(docroot);
+    std::ofstream(docroot / "page.html") << "<p>h2</p>";
+    const int port = FreeLoopbackPort();
+    server_.emplace(std::vector<std::string>{nghttpd, "-a", "127.0.0.1", "-d", docroot.string(),
+                                             std::to_string(port), certificate_.KeyFile(), certificate_.CertFile()},
+                    port);
+    ASSERT_TRUE(server_->Running());
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"})
+      ::unsetenv(name);
+  }
+  void TearDown() override { workers_->Shutdown(); }
+
+  // The page over the program's shared transfers, as a list load asks for it.
+  Text Fetch(const Addresses& addresses, std::shared_ptr<net::MultiExchange>& transfers, bool& ok) {
+    transfers = MakeTransfers(workers_, addresses);
+    FetchPageOptions options;
+    UseConnection(addresses, options);
+    options.shared = transfers;
+    Text page = FetchPage(server_->Base() + "/page.html", options);
+    ok = options.outcome.Ok();
+    return page;
+  }
+
+  TestCertificate certificate_;
+  std::optional<ServerProcess> server_;
+  std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();
+};
+
+TEST_F(CertificatesTest, Http2ServerOfATestAuthority) {
+  struct Case {
+    const char* name;
+    std::string settings;            // settings file text
+    const char* variable = nullptr;  // a certificate variable naming the authority
+    bool answered;
+  };
+  const std::string authority = certificate_.CertFile();
+  for (const Case& c : {Case{"system_bundle_refuses_it", "", nullptr, false},
+                        Case{"ca_file_setting", "ca-file = " + authority + "\n", nullptr, true},
+                        Case{"SSL_CERT_FILE", "", "SSL_CERT_FILE", true},
+                        Case{"CURL_CA_BUNDLE", "", "CURL_CA_BUNDLE", true}}) {
+    SCOPED_TRACE(c.name);
+    Addresses addresses;
+    EXPECT_TRUE(ApplySettingsText(c.settings, "test.conf", addresses).empty());
+    ApplyCertificateEnvironment(addresses, [&](const char* name) -> const char* {
+      return c.variable && std::string(name) == c.variable ? authority.c_str() : nullptr;
+    });
+    std::shared_ptr<net::MultiExchange> transfers;
+    bool ok = false;
+    const Text page = Fetch(addresses, transfers, ok);
+    EXPECT_EQ(ok, c.answered);
+    EXPECT_EQ(page, c.answered ? "<p>h2</p>" : "");
+    EXPECT_EQ(transfers->Http2Exchanges(), c.answered ? 1 : 0);
+  }
+}
+
+TEST_F(CertificatesTest, Http2ThroughAConnectProxy) {
+  testing::LoopbackProxy proxy;
+  ::setenv("https_proxy", proxy.Address().c_str(), 1);
+  Addresses addresses;
+  addresses.caFile = certificate_.CertFile();
+  std::shared_ptr<net::MultiExchange> transfers;
+  bool ok = false;
+  EXPECT_EQ(Fetch(addresses, transfers, ok), "<p>h2</p>");
+  ::unsetenv("https_proxy");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(transfers->Http2Exchanges(), 1);
+  EXPECT_EQ(proxy.RequestLines(),
+            std::vector<std::string>{"CONNECT 127.0.0.1:" + std::to_string(server_->Port()) + " HTTP/1.1"});
+}
+
+}  // namespace
+}  // namespace yz
