@@ -9,6 +9,7 @@
 #include "controls/names.h"
 #include "play/play.h"
 #include "portal/readers.h"
+#include "check_portal.h"
 #include "session.h"
 
 namespace yz::cli {
@@ -235,7 +236,7 @@ std::vector<Command> MakeCommands() {
   play.check = CheckPlayLine;
   c.push_back(play);
   c.push_back(In("check-update", "", {}, UpdateFindings));
-  c.push_back({"check-portal", "", {}, {"TITLE"}, {}, CheckPortal});
+  c.push_back({"check-portal", "", {}, {"TITLE"}, {}, {}, RunCheckPortal});
   return c;
 }
 
@@ -306,6 +307,10 @@ Outcome RunWords(const std::vector<std::string>& words, const Addresses& address
 
 ExitStatus RunCommand(const std::vector<std::string>& words, const Addresses& addresses, bool json,
                       std::ostream& out, std::ostream& err) {
+  Args args;
+  std::string error;
+  const Command* command = FindCommand(words, args, error);
+  if (command && command->printing) return command->printing(args, addresses, json, out, err);
   Outcome o = RunWords(words, addresses, err);
   if (json) {
     PrintJsonLines(out, o.findings);

@@ -32,6 +32,9 @@ struct Command {
   // A usage error in the arguments, "" when they are fine.
   std::function<std::string(const Args&)> check;
   std::function<Outcome(const Args&, const Addresses&, std::ostream& err)> run;
+  // A command that prints as it goes instead (check-portal); returns the exit status.
+  std::function<ExitStatus(const Args&, const Addresses&, bool json, std::ostream& out, std::ostream& err)>
+      printing = nullptr;
 };
 
 const std::vector<Command>& Commands();
@@ -50,8 +53,5 @@ Outcome RunWords(const std::vector<std::string>& words, const Addresses& address
 // Lines when `json`). Returns the exit status.
 ExitStatus RunCommand(const std::vector<std::string>& words, const Addresses& addresses, bool json,
                       std::ostream& out, std::ostream& err);
-
-// The walk over every reader; see check_portal.cpp.
-Outcome CheckPortal(const Args& args, const Addresses& addresses, std::ostream& err);
 
 }  // namespace yz::cli

@@ -1,8 +1,15 @@
 // check-portal walks the sample portal with every reader; a copy of the
-// sample pages with one reader's marker changed shows exactly that reader
-// empty.
+// sample pages with one reader's marker or pattern changed shows exactly that
+// reader empty, names the step that missed, and the readers that depend on it
+// not reached.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +18,8 @@
 #include <vector>
 
 #include "cli_runner.h"
+
+extern char** environ;
 
 namespace {
 
@@ -151,6 +160,188 @@ TEST(CheckPortal, AReaderWithoutAnswerFailsTheWalkWithThree) {
   EXPECT_EQ(lines.back(), "update-notice\tfailed\t0\thttp://127.0.0.1:1/notice.html");
   // The readers before it still report what they found.
   EXPECT_EQ(lines.size(), kDefaultWalk.size());
+}
+
+// Every reader of the walk, in the documented order, as a title whose
+// results hold every category reaches them, and as a title without results
+// lists them, not reached.
+const std::vector<std::string> kFullWalk = {
+    "catalogue-tv",     "catalogue-movies", "catalogue-variety", "search",      "details-series",
+    "sites-series",     "episodes-series",  "details-series4",   "sites-series4", "episodes-series4",
+    "details-show",     "issues-show",      "details-movie",     "sources-movie", "update-notice"};
+
+// reader -> status word of every line, in order (a "not reached" line has
+// no address).
+std::vector<std::pair<std::string, std::string>> Statuses(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> statuses;
+  for (const std::string& line : Lines(out)) {
+    const std::size_t tab = line.find('\t');
+    const std::size_t next = line.find('\t', tab + 1);
+    statuses.emplace_back(line.substr(0, tab), line.substr(tab + 1, next - tab - 1));
+  }
+  return statuses;
+}
+
+TEST(CheckPortal, OneChangedMarkerOrPatternNamesItsReaderAndTheStepThatMissed) {
+  struct Case {
+    std::string page, from, to;
+    std::string title;  // "" for the walk from the hot-TV title
+    std::string reader, step;
+    std::vector<std::string> notReached;  // the readers after it that depend on it
+  };
+  const std::string byzx = "白夜追凶";
+  const std::vector<Case> cases = {
+      {"dianshi/list", "s-tab-main", "s-tab-mian", byzx, "catalogue-tv",
+       "marker '<div class=\"s-tab-main' not found", {}},
+      {"dianying/list/cat=all&year=all&area=all&act=all&rank=createtime", "<span class=\"s1\">",
+       "<span class=\"t1\">", "", "catalogue-movies", "pattern matched 0 times", {}},
+      {"zongyi/list", "b-ifradjx", "b-ifradjy", "", "catalogue-variety",
+       "marker 'div class=\"b-ifradjx' not found", {}},
+      {"index.php/kw=青山&from=", "<b>剧集：</b>", "<b>集数：</b>", "", "search", "pattern matched 0 times",
+       {"details-series", "sites-series", "episodes-series"}},
+      // The hot-TV title found, but not as a series: the search reader drifted.
+      {"index.php/kw=青山&from=", "so_3121_2\"", "so_3121_\"", "", "search",
+       "no series titled '青山' among the results", {"details-series", "sites-series", "episodes-series"}},
+      {"tv/KdMCrNHg.html", "收起", "展开", "", "details-series", "marker '收起' not found", {}},
+      {"tv/KdMCrNHg.html", "var serverdata", "var serverinfo", "", "sites-series",
+       "marker 'var serverdata' not found", {"episodes-series"}},
+      {"cover/switchsite/site=youku&id=KdMCrNHg&category=2", "data-num=", "data-idx=", "", "episodes-series",
+       "pattern matched 0 times", {}},
+      {"ct/byzxdy.html", "导演：", "监制：", byzx, "details-series4", "marker '导演：' not found", {}},
+      {"ct/byzxdy.html", "{\"ensite\":\"", "{\"site\":\"", byzx, "sites-series4", "pattern matched 0 times",
+       {"episodes-series4"}},
+      {"cover/switchsite/site=imgo&id=byzxdy&category=4", "data-num=", "data-idx=", byzx, "episodes-series4",
+       "pattern matched 0 times", {}},
+      {"va/byzxmh.html", "主持：", "嘉宾：", byzx, "details-show", "marker '主持：' not found", {}},
+      {"va/byzxmh.html", "js-year-page", "js-year-list", byzx, "issues-show",
+       "marker 'ul class=\"list w-newfigure-list g-clear js-year-page' not found", {}},
+      {"m/byzxxz.html", "站点", "来源", byzx, "details-movie", "marker '站点' not found", {}},
+      {"m/byzxxz.html", "data-daochu=\"", "data-export=\"", byzx, "sources-movie", "pattern matched 0 times", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader + ": " + c.page);
+    PagesCopy pages;
+    ASSERT_TRUE(pages.Replace(c.page, c.from, c.to));
+    PortalFixture portal(pages.Dir());
+    ASSERT_TRUE(portal.Started());
+
+    std::vector<std::string> command = {"check-portal"};
+    if (!c.title.empty()) command.push_back(c.title);
+    Outcome o = RunCli(portal.Args(command));
+    EXPECT_EQ(o.status, 1) << o.out << o.err;
+    auto expected = AllOk(c.title.empty() ? kDefaultWalk : kFullWalk);
+    for (auto& [reader, status] : expected) {
+      if (reader == c.reader) status = "empty";
+      if (std::find(c.notReached.begin(), c.notReached.end(), reader) != c.notReached.end())
+        status = "not reached";
+    }
+    EXPECT_EQ(Statuses(o.out), expected) << o.out;
+    EXPECT_NE(o.err.find("yingzhou-cli: " + c.reader + ": " + c.step + "\n"), std::string::npos) << o.err;
+    for (const std::string& reader : c.notReached)
+      EXPECT_NE(o.err.find("yingzhou-cli: " + reader + " not reached: "), std::string::npos) << o.err;
+  }
+}
+
+TEST(CheckPortal, WithoutAHotTitleTheSearchAndTheSeriesReadersAreNotReached) {
+  PagesCopy pages;
+  ASSERT_TRUE(pages.Replace("dianshi/list", "s-tab-main", "s-tab-mian"));
+  PortalFixture portal(pages.Dir());
+  ASSERT_TRUE(portal.Started());
+
+  Outcome o = RunCli(portal.Args({"--json", "check-portal"}));
+  EXPECT_EQ(o.status, 1) << o.out << o.err;
+  // The readers the hot-TV title leads to are listed, in the documented order.
+  std::vector<std::string> lines = Lines(o.out);
+  ASSERT_EQ(lines.size(), kDefaultWalk.size()) << o.out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    nlohmann::json j = nlohmann::json::parse(lines[i], nullptr, false);
+    ASSERT_TRUE(j.is_object()) << lines[i];
+    EXPECT_EQ(j["reader"], kDefaultWalk[i]);
+    const std::string reader = kDefaultWalk[i];
+    if (reader == "catalogue-tv") {
+      EXPECT_EQ(j["status"], "empty");
+      EXPECT_EQ(j["why"], "marker '<div class=\"s-tab-main' not found");
+    } else if (reader == "search") {
+      EXPECT_EQ(j["status"], "not reached");
+      EXPECT_EQ(j["why"], "catalogue-tv gave no title to search for");
+    } else if (reader.rfind("catalogue-", 0) == 0 || reader == "update-notice") {
+      EXPECT_EQ(j["status"], "ok");
+      EXPECT_FALSE(j.contains("why"));
+    } else {
+      EXPECT_EQ(j["status"], "not reached");
+      EXPECT_EQ(j["rows"], 0);
+      EXPECT_EQ(j["address"], "");
+      EXPECT_EQ(j["why"], "the search was not reached");
+    }
+  }
+}
+
+TEST(CheckPortal, ATitleWithoutResultsLeavesEveryResultReaderNotReached) {
+  PortalFixture portal(SAMPLE_PAGES_DIR);
+  ASSERT_TRUE(portal.Started());
+  Outcome o = RunCli(portal.Args({"check-portal", "无此片"}));
+  EXPECT_EQ(o.status, 1) << o.out << o.err;
+  auto expected = AllOk(kFullWalk);
+  for (auto& [reader, status] : expected) {
+    if (reader == "search") status = "empty";
+    else if (reader.rfind("catalogue-", 0) != 0 && reader != "update-notice") status = "not reached";
+  }
+  EXPECT_EQ(Statuses(o.out), expected);
+  EXPECT_NE(o.err.find("yingzhou-cli: sources-movie not reached: the search found no result\n"), std::string::npos)
+      << o.err;
+}
+
+// The lines written so far and when each arrived, read from a running
+// yingzhou-cli until it ends.
+struct TimedLines {
+  std::vector<std::string> lines;
+  std::vector<std::chrono::steady_clock::time_point> arrived;
+  std::chrono::steady_clock::time_point ended;
+};
+
+TimedLines RunWatched(const std::vector<std::string>& args) {
+  TimedLines t;
+  int out[2];
+  if (pipe(out) != 0) return t;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> all = {YINGZHOU_CLI};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, YINGZHOU_CLI, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string partial;
+  char buffer[4096];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+    partial.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1)) {
+      t.lines.push_back(partial.substr(0, end));
+      t.arrived.push_back(std::chrono::steady_clock::now());
+    }
+  }
+  t.ended = std::chrono::steady_clock::now();
+  close(out[0]);
+  if (spawned == 0) waitpid(pid, nullptr, 0);
+  return t;
+}
+
+TEST(CheckPortal, EachLineComesOutAsItsReaderFinishesAlsoIntoAPipe) {
+  PortalFixture portal(SAMPLE_PAGES_DIR);
+  ASSERT_TRUE(portal.Started());
+  // The notice page keeps the walk's last reader waiting for 3 s.
+  TimedLines t = RunWatched(portal.Args({"check-portal"}, "/_test/stall?ms=3000&headers=0"));
+  ASSERT_EQ(t.lines.size(), kDefaultWalk.size());
+  EXPECT_EQ(t.lines.back().rfind("update-notice\t", 0), 0u) << t.lines.back();
+  // The readers before it were on the pipe long before the end.
+  const auto beforeEnd = t.ended - t.arrived[kDefaultWalk.size() - 2];
+  EXPECT_GT(beforeEnd, std::chrono::milliseconds(2000));
 }
 
 }  // namespace
