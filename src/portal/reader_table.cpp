@@ -148,23 +148,19 @@ const PageReader<HotVarietyEntry>& HotVarietyReader() {
 }
 
 const PageReader<SearchResult>& SearchReader() {
+  // The two kinds differ in their caption only.
+  auto fields = [](const char* caption) {
+    return std::vector<FieldForm<SearchResult>>{{&SearchResult::caption, caption},
+                                                {&SearchResult::posterAddress, "$4"},
+                                                {&SearchResult::detailAddress, "$1"},
+                                                {&SearchResult::category, "$3"},
+                                                {&SearchResult::title, "$2"}};
+  };
   static const PageReader<SearchResult> reader(ReaderDefinition<SearchResult>{
       .name = "search",
       .address = {AddressFrom::SearchPage},
-      .patterns = {
-          {kShowsResultPattern,
-           {{&SearchResult::caption, "$2\r\n\r\n集数： $6\r\n\r\n类型： $5"},
-            {&SearchResult::posterAddress, "$4"},
-            {&SearchResult::detailAddress, "$1"},
-            {&SearchResult::category, "$3"},
-            {&SearchResult::title, "$2"}}},
-          {kMoviesResultPattern,
-           {{&SearchResult::caption, "$2\r\n\r\n类型： $5"},
-            {&SearchResult::posterAddress, "$4"},
-            {&SearchResult::detailAddress, "$1"},
-            {&SearchResult::category, "$3"},
-            {&SearchResult::title, "$2"}}},
-      }});
+      .patterns = {{kShowsResultPattern, fields("$2\r\n\r\n集数： $6\r\n\r\n类型： $5")},
+                   {kMoviesResultPattern, fields("$2\r\n\r\n类型： $5")}}});
   return reader;
 }
 

@@ -2,11 +2,7 @@
 // sample pages with one reader's marker or pattern changed shows exactly that
 // reader empty, names the step that missed, and the readers that depend on it
 // not reached.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +14,6 @@
 #include <vector>
 
 #include "cli_runner.h"
-
-extern char** environ;
 
 namespace {
 
@@ -291,52 +285,11 @@ TEST(CheckPortal, ATitleWithoutResultsLeavesEveryResultReaderNotReached) {
       << o.err;
 }
 
-// The lines written so far and when each arrived, read from a running
-// yingzhou-cli until it ends.
-struct TimedLines {
-  std::vector<std::string> lines;
-  std::vector<std::chrono::steady_clock::time_point> arrived;
-  std::chrono::steady_clock::time_point ended;
-};
-
-TimedLines RunWatched(const std::vector<std::string>& args) {
-  TimedLines t;
-  int out[2];
-  if (pipe(out) != 0) return t;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> all = {YINGZHOU_CLI};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, YINGZHOU_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string partial;
-  char buffer[4096];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-    partial.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1)) {
-      t.lines.push_back(partial.substr(0, end));
-      t.arrived.push_back(std::chrono::steady_clock::now());
-    }
-  }
-  t.ended = std::chrono::steady_clock::now();
-  close(out[0]);
-  if (spawned == 0) waitpid(pid, nullptr, 0);
-  return t;
-}
-
 TEST(CheckPortal, EachLineComesOutAsItsReaderFinishesAlsoIntoAPipe) {
   PortalFixture portal(SAMPLE_PAGES_DIR);
   ASSERT_TRUE(portal.Started());
   // The notice page keeps the walk's last reader waiting for 3 s.
-  TimedLines t = RunWatched(portal.Args({"check-portal"}, "/_test/stall?ms=3000&headers=0"));
+  yz::clitest::TimedLines t = yz::clitest::RunCliWatched(portal.Args({"check-portal"}, "/_test/stall?ms=3000&headers=0"));
   ASSERT_EQ(t.lines.size(), kDefaultWalk.size());
   EXPECT_EQ(t.lines.back().rfind("update-notice\t", 0), 0u) << t.lines.back();
   // The readers before it were on the pipe long before the end.

@@ -37,14 +37,19 @@ void Drain(int outFd, int errFd, Outcome& o) {
 
 }  // namespace
 
-Outcome RunCli(const std::vector<std::string>& args, Stdout target) {
-  Outcome o;
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0) return o;
-  if (pipe(errPipe) != 0) {
+namespace {
+
+// Starts yingzhou-cli with `args`, its stdout to `target` (read end in
+// outFd unless the pipe's reader is gone) and its stderr to a pipe (errFd), or
+// to /dev/null when errFd is null. Returns the pid, -1 when it did not start.
+pid_t Spawn(const std::vector<std::string>& args, Stdout target, int& outFd, int* errFd) {
+  outFd = -1;
+  int outPipe[2], errPipe[2] = {-1, -1};
+  if (pipe(outPipe) != 0) return -1;
+  if (errFd && pipe(errPipe) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
-    return o;
+    return -1;
   }
   // The reader of a closed pipe is gone before the program writes a byte.
   if (target != Stdout::Pipe) {
@@ -58,9 +63,13 @@ Outcome RunCli(const std::vector<std::string>& args, Stdout target) {
   } else {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   }
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  if (errFd) {
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   if (outPipe[0] >= 0) posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
 
   std::vector<std::string> all = {YINGZHOU_CLI};
   all.insert(all.end(), args.begin(), args.end());
@@ -71,20 +80,54 @@ Outcome RunCli(const std::vector<std::string>& args, Stdout target) {
   int spawned = posix_spawn(&pid, YINGZHOU_CLI, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
-  close(errPipe[1]);
-
-  if (spawned == 0) {
-    Drain(outPipe[0], errPipe[0], o);
-  } else {
+  if (errFd) close(errPipe[1]);
+  if (spawned != 0) {
     if (outPipe[0] >= 0) close(outPipe[0]);
-    close(errPipe[0]);
+    if (errFd) close(errPipe[0]);
+    return -1;
   }
+  outFd = outPipe[0];
+  if (errFd) *errFd = errPipe[0];
+  return pid;
+}
+
+void Reap(pid_t pid, Outcome* o) {
   int wstatus = 0;
-  if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid) {
-    if (WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) o.signal = WTERMSIG(wstatus);
-  }
+  if (waitpid(pid, &wstatus, 0) != pid || !o) return;
+  if (WIFEXITED(wstatus)) o->status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) o->signal = WTERMSIG(wstatus);
+}
+
+}  // namespace
+
+Outcome RunCli(const std::vector<std::string>& args, Stdout target) {
+  Outcome o;
+  int outFd = -1, errFd = -1;
+  const pid_t pid = Spawn(args, target, outFd, &errFd);
+  if (pid < 0) return o;
+  Drain(outFd, errFd, o);
+  Reap(pid, &o);
   return o;
+}
+
+TimedLines RunCliWatched(const std::vector<std::string>& args) {
+  TimedLines t;
+  int outFd = -1;
+  const pid_t pid = Spawn(args, Stdout::Pipe, outFd, nullptr);
+  if (pid < 0) return t;
+  std::string partial;
+  char buffer[4096];
+  for (ssize_t n; (n = read(outFd, buffer, sizeof buffer)) > 0;) {
+    partial.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1)) {
+      t.lines.push_back(partial.substr(0, end));
+      t.arrived.push_back(std::chrono::steady_clock::now());
+    }
+  }
+  t.ended = std::chrono::steady_clock::now();
+  close(outFd);
+  Reap(pid, nullptr);
+  return t;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

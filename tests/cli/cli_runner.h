@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ struct Outcome {
 };
 
 Outcome RunCli(const std::vector<std::string>& args, Stdout target = Stdout::Pipe);
+
+// The lines of stdout and when each arrived, read while yingzhou-cli runs
+// (stderr dropped), and when its stdout closed.
+struct TimedLines {
+  std::vector<std::string> lines;
+  std::vector<std::chrono::steady_clock::time_point> arrived;
+  std::chrono::steady_clock::time_point ended;
+};
+TimedLines RunCliWatched(const std::vector<std::string>& args);
 
 std::vector<std::string> Lines(const std::string& text);
 
