@@ -1,5 +1,7 @@
 #include "portal/page_reader.h"
 
+#include <array>
+
 #include "controls/page_requests.h"
 #include "portal/episodes.h"
 #include "portal/readers.h"
@@ -73,11 +75,17 @@ Text FillForm(const std::vector<FormPiece>& pieces, const RegexMatcher& m, int m
     return out;
   }
   // Sized once, then copied in: rows are made by the thousand.
+  std::array<std::string_view, 8> parts;
+  if (pieces.size() > parts.size()) {
+    Text out;
+    for (const FormPiece& p : pieces) out += PieceText(p, m, match, input);
+    return out;
+  }
   std::size_t size = 0;
-  for (const FormPiece& p : pieces) size += PieceText(p, m, match, input).size();
+  for (std::size_t i = 0; i < pieces.size(); ++i) size += (parts[i] = PieceText(pieces[i], m, match, input)).size();
   Text out;
   out.reserve(size);
-  for (const FormPiece& p : pieces) out += PieceText(p, m, match, input);
+  for (std::size_t i = 0; i < pieces.size(); ++i) out += parts[i];
   return out;
 }
 
@@ -95,9 +103,14 @@ PreparedBlock PrepareBlock(const char* start, const char* end) {
   return block;
 }
 
-std::optional<Text> CutBlock(const Text& page, const PreparedBlock& block, ReadMiss& miss) {
-  if (block.end.empty()) return page;
-  // As TextBetween: the end marker is looked for after the start marker.
+namespace {
+
+struct BlockSpan {
+  std::size_t at = 0, length = 0;
+};
+
+// As TextBetween: the end marker is looked for after the start marker.
+std::optional<BlockSpan> FindBlock(const Text& page, const PreparedBlock& block, ReadMiss& miss) {
   const std::size_t start = FindText(page, block.start);
   if (start == 0) {
     miss = {ReadStep::BlockStartMissing, block.startUtf8};
@@ -109,7 +122,26 @@ std::optional<Text> CutBlock(const Text& page, const PreparedBlock& block, ReadM
     miss = {ReadStep::BlockEndMissing, block.endUtf8};
     return std::nullopt;
   }
-  return page.substr(body - 1, end - body);
+  return BlockSpan{body - 1, end - body};
+}
+
+}  // namespace
+
+std::optional<Text> CutBlock(const Text& page, const PreparedBlock& block, ReadMiss& miss) {
+  if (block.end.empty()) return page;
+  std::optional<BlockSpan> span = FindBlock(page, block, miss);
+  if (!span) return std::nullopt;
+  return page.substr(span->at, span->length);
+}
+
+std::optional<Text> CutBlock(Text&& page, const PreparedBlock& block, ReadMiss& miss) {
+  if (block.end.empty()) return std::move(page);
+  std::optional<BlockSpan> span = FindBlock(page, block, miss);
+  if (!span) return std::nullopt;
+  // Cut in the page's own storage.
+  page.erase(span->at + span->length);
+  page.erase(0, span->at);
+  return std::move(page);
 }
 
 Text ReaderAddress(const PageAddress& address, const Addresses& addresses, const ReadInput& input) {

@@ -111,6 +111,7 @@ struct PreparedBlock {
 PreparedBlock PrepareBlock(const char* start, const char* end);
 // The block of `page` the markers enclose; a miss when a marker is absent.
 std::optional<Text> CutBlock(const Text& page, const PreparedBlock& block, ReadMiss& miss);
+std::optional<Text> CutBlock(Text&& page, const PreparedBlock& block, ReadMiss& miss);
 
 // The reader's page address; empty when it cannot be formed.
 Text ReaderAddress(const PageAddress& address, const Addresses& addresses, const ReadInput& input);
@@ -147,9 +148,8 @@ class PageReader {
   ReadResult<Row> Read(const Text& page, const ReadInput& input = {}) const {
     ReadResult<Row> result;
     ReadMiss miss;
-    Text unescaped;
-    if (unescapeFirst_) unescaped = UnescapeText(page);
-    std::optional<Text> block = CutBlock(unescapeFirst_ ? unescaped : page, block_, miss);
+    std::optional<Text> block =
+        unescapeFirst_ ? CutBlock(UnescapeText(page), block_, miss) : CutBlock(page, block_, miss);
     if (!block) {
       result.miss = miss;
       if (fixedRows_ > 0) AddRows(RegexMatcher(), 0, input, result);  // the empty rows
