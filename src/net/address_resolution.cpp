@@ -6,23 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "net/parsed_url.h"
 #include "net/request_address.h"
 
 namespace yz::net {
 namespace {
-
-using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-Url NewUrl() { return Url(curl_url(), &curl_url_cleanup); }
-
-// One part of a parsed address; nullopt when the address has none.
-std::optional<std::string> Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
-  char* value = nullptr;
-  if (curl_url_get(u, part, &value, flags) != CURLUE_OK || !value) return std::nullopt;
-  std::string out(value);
-  curl_free(value);
-  return out;
-}
 
 // The parts that say where a request goes.
 struct Origin {
@@ -30,11 +18,11 @@ struct Origin {
   bool operator==(const Origin&) const = default;
 };
 
-Origin OriginOf(CURLU* u) {
+Origin OriginOf(const ParsedUrl& u) {
   auto lower = [](std::optional<std::string> s) { return s ? std::optional(Lower(*s)) : s; };
-  return {lower(Part(u, CURLUPART_SCHEME)), lower(Part(u, CURLUPART_HOST)),
-          Part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT), Part(u, CURLUPART_USER),
-          Part(u, CURLUPART_PASSWORD), Part(u, CURLUPART_ZONEID)};
+  return {lower(u.Get(CURLUPART_SCHEME)), lower(u.Get(CURLUPART_HOST)),
+          u.Get(CURLUPART_PORT, CURLU_DEFAULT_PORT), u.Get(CURLUPART_USER),
+          u.Get(CURLUPART_PASSWORD), u.Get(CURLUPART_ZONEID)};
 }
 
 // Percent signs, blanks, control characters and bytes of two-byte
@@ -42,51 +30,32 @@ Origin OriginOf(CURLU* u) {
 // them; every '%' in the parser's answer then stems from here.
 std::string Shield(const Text& text) { return PercentEncodeUnsafeBytes(text, true); }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Undoes Shield.
-Text Unshield(std::string_view s) {
-  Text out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// The base up to the end of its authority, as written.
-Text OriginText(const Text& base) {
-  std::size_t sep = base.find("://");
-  if (sep == Text::npos) return base;
-  std::size_t end = base.find_first_of("/?#", sep + 3);
-  return end == Text::npos ? base : base.substr(0, end);
+// The base's scheme and authority, as the parser gives them back.
+std::optional<Text> OriginText(const Text& base) {
+  ParsedUrl u(EncodeHost(base), CURLU_PATH_AS_IS);
+  if (!u.Set(CURLUPART_PATH, "") || !u.Set(CURLUPART_QUERY, nullptr) || !u.Set(CURLUPART_FRAGMENT, nullptr))
+    return std::nullopt;
+  std::string origin = u.Url();
+  if (!origin.empty() && origin.back() == '/') origin.pop_back();
+  if (origin.empty()) return std::nullopt;
+  // A host beyond ASCII comes back as UTF-8; the program's text is GBK.
+  return EncodeHost(base) == base ? origin : Utf8ToText(origin);
 }
 
 }  // namespace
 
 std::optional<Text> ResolveOnBase(const Text& base, const Text& reference) {
   if (reference.empty()) return base;
-  Url u = NewUrl();
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, EncodeHost(base).c_str(), 0) != CURLUE_OK)
-    return std::nullopt;
-  const Origin origin = OriginOf(u.get());
-  if (curl_url_set(u.get(), CURLUPART_URL, Shield(reference).c_str(), CURLU_PATH_AS_IS) != CURLUE_OK)
-    return std::nullopt;
-  if (OriginOf(u.get()) != origin) return std::nullopt;
+  ParsedUrl u(EncodeHost(base), 0);
+  if (!u.Ok()) return std::nullopt;
+  const Origin origin = OriginOf(u);
+  const std::optional<Text> originText = OriginText(base);
+  if (!originText || !u.Set(CURLUPART_URL, Shield(reference).c_str(), CURLU_PATH_AS_IS)) return std::nullopt;
+  if (OriginOf(u) != origin) return std::nullopt;
 
-  Text resolved = OriginText(base) + Unshield(Part(u.get(), CURLUPART_PATH).value_or("/"));
-  if (auto query = Part(u.get(), CURLUPART_QUERY)) resolved += "?" + Unshield(*query);
-  if (auto fragment = Part(u.get(), CURLUPART_FRAGMENT)) resolved += "#" + Unshield(*fragment);
+  Text resolved = *originText + PercentDecode(u.Get(CURLUPART_PATH).value_or("/"));
+  if (auto query = u.Get(CURLUPART_QUERY)) resolved += "?" + PercentDecode(*query);
+  if (auto fragment = u.Get(CURLUPART_FRAGMENT)) resolved += "#" + PercentDecode(*fragment);
   return resolved;
 }
 

@@ -1,5 +1,7 @@
 #include "net/request_address.h"
 
+#include "net/parsed_url.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -25,14 +27,11 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 
 // True when curl's own parser takes the address (host, port, characters).
 bool ClientAccepts(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-  char* host = nullptr;
-  if (curl_url_get(u.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
-  bool hasHost = host && *host;
-  curl_free(host);
-  return hasHost;
+  const ParsedUrl u(url, 0);
+  return !u.Get(CURLUPART_HOST).value_or(std::string()).empty();
 }
+
+bool IsUnsafe(unsigned char b) { return b <= 0x20 || b >= 0x7F; }
 
 // Port digits after a host; 0 when they are missing or out of range.
 int ParsePort(std::string_view digits) {
@@ -92,20 +91,44 @@ std::string EncodeHost(const Text& host) {
   return ascii ? host : TextToUtf8(host);
 }
 
-std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+std::string PercentEncode(std::string_view bytes, bool (*encoded)(unsigned char)) {
   std::string out;
   out.reserve(bytes.size());
-  for (char ch : bytes) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b <= 0x20 || b >= 0x7F || (percentSigns && ch == '%')) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += ch;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t end = i;
+    while (end < bytes.size() && encoded(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (end == i) {
+      out += bytes[i++];
+      continue;
     }
+    // A run curl encodes whole: none of its bytes is one curl leaves as is.
+    char* escaped = curl_easy_escape(nullptr, bytes.data() + i, static_cast<int>(end - i));
+    if (escaped) out += escaped;
+    curl_free(escaped);
+    i = end;
   }
+  return out;
+}
+
+std::string EscapeUrlComponent(std::string_view bytes) {
+  return PercentEncode(bytes, [](unsigned char b) {
+    const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                            b == '-' || b == '.' || b == '_' || b == '~';
+    return !unreserved;
+  });
+}
+
+std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns) {
+  return percentSigns ? PercentEncode(bytes, [](unsigned char b) { return IsUnsafe(b) || b == '%'; })
+                      : PercentEncode(bytes, IsUnsafe);
+}
+
+std::string PercentDecode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  int length = 0;
+  char* decoded = curl_easy_unescape(nullptr, bytes.data(), static_cast<int>(bytes.size()), &length);
+  std::string out = decoded ? std::string(decoded, static_cast<std::size_t>(length)) : std::string(bytes);
+  curl_free(decoded);
   return out;
 }
 
@@ -114,20 +137,27 @@ std::string EncodeForRequest(const Text& address) {
 }
 
 std::optional<std::string> PageRequestUrl(const Text& address) {
-  auto sep = address.find("://");
-  if (sep == Text::npos) return std::nullopt;
-  std::string scheme = Lower(std::string_view(address).substr(0, sep));
+  // UTF-8, and what curl's parser refuses (blanks, control bytes, non-ASCII)
+  // as %XX; a host so written comes back as its UTF-8 text.
+  const std::string shielded = EncodeForRequest(address);
+  ParsedUrl u(shielded, CURLU_PATH_AS_IS | CURLU_NON_SUPPORT_SCHEME);
+  const std::string scheme = u.Get(CURLUPART_SCHEME).value_or(std::string());
   if (scheme != "http" && scheme != "https") return std::nullopt;
-  std::string_view rest = std::string_view(address).substr(sep + 3);
-  auto authorityEnd = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, authorityEnd);
-  if (authority.empty()) return std::nullopt;
-  std::string_view object = "/";
-  if (authorityEnd != std::string_view::npos && rest[authorityEnd] == '/') {
-    object = rest.substr(authorityEnd);
-  }
-  std::string url = scheme + "://" + EncodeHost(Text(authority)) + EncodeForRequest(Text(object));
-  if (!ClientAccepts(url)) return std::nullopt;
+  // Only "scheme://host" as written: curl also takes "http:/host".
+  if (Lower(std::string_view(shielded).substr(0, scheme.size() + 3)) != scheme + "://") return std::nullopt;
+  if (u.Get(CURLUPART_HOST).value_or(std::string()).empty()) return std::nullopt;
+  // Nothing between "//" and the path ("http:///x"): curl would take the path for a host.
+  const std::size_t afterHost = shielded.find_first_of("/?#", scheme.size() + 3);
+  if (afterHost == scheme.size() + 3) return std::nullopt;
+  // An address without a path asks for "/" and leaves out what follows its host.
+  const bool hasPath = afterHost != std::string::npos && shielded[afterHost] == '/';
+  if (!hasPath && (!u.Set(CURLUPART_QUERY, nullptr) || !u.Set(CURLUPART_FRAGMENT, nullptr))) return std::nullopt;
+  std::string url = u.Url();
+  if (url.empty()) return std::nullopt;
+  // curl drops an empty query; the request keeps its '?' as written.
+  const std::string_view written = std::string_view(shielded).substr(0, shielded.find('#'));
+  if (hasPath && written.ends_with('?') && url.find('?') == std::string::npos)
+    url.insert(std::min(url.find('#'), url.size()), "?");
   return url;
 }
 

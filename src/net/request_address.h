@@ -18,9 +18,18 @@ std::string EncodeForRequest(const Text& address);
 std::string EncodeHost(const Text& host);
 // ASCII letters in lower case, every other byte as it is.
 std::string Lower(std::string_view s);
+// The program's one percent-encoder, over curl's: the bytes for which
+// `encoded` is true as %XX (upper-case digits), the rest as written.
+// `encoded` must hold for every byte curl would leave as it is (letters,
+// digits, "-._~") that it is to encode.
+std::string PercentEncode(std::string_view bytes, bool (*encoded)(unsigned char));
+// Everything but letters, digits and "-._~" as %XX: a query value.
+std::string EscapeUrlComponent(std::string_view bytes);
 // Blanks, control characters and bytes from 0x7F up as %XX; '%' too when
 // `percentSigns` is set. Everything else stays as written.
 std::string PercentEncodeUnsafeBytes(std::string_view bytes, bool percentSigns = false);
+// Every %XX of two hex digits as its byte, the rest as written (curl's decoder).
+std::string PercentDecode(std::string_view bytes);
 
 // FetchPage's reading: the scheme must be http or https; an address without
 // a path requests "/" and drops what follows the host (query, fragment).

@@ -7,6 +7,7 @@
 
 #include "controls/names.h"
 #include "controls/page_requests.h"
+#include "net/request_address.h"
 #include "portal/page_parsing.h"
 #include "portal/reader_table.h"
 #include "portal/row_posters.h"
@@ -28,22 +29,7 @@ struct SearchRun {
 
 // Every byte of the UTF-8 form outside A-Z a-z 0-9 - . _ ~ as %XX, so the
 // portal receives the title as typed and it cannot add query parameters.
-std::string PercentEncodeUtf8(const Text& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : TextToUtf8(text)) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                      (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
+std::string PercentEncodeUtf8(const Text& text) { return net::EscapeUrlComponent(TextToUtf8(text)); }
 
 // Appends one row per result with all its texts, then queues its poster.
 void AddResultRows(const Context& ctx, const SearchRun& run, ResultKind kind) {
