@@ -38,9 +38,8 @@ yz::CommandLine ReadCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   yz::KeepPageBuffersMapped();
   yz::KeepShaderCachesOffDisk();
-  // The player plugin, loaded at the first play, brings Qt WebEngine, which
-  // needs OpenGL contexts shared from before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No GL attribute here: the web engine and its GL stack live in the
+  // player program only.
   yz::CommandLine commandLine = ReadCommandLine(argc, argv);
   switch (commandLine.outcome) {
     case yz::CommandLine::Outcome::Exit:

@@ -14,7 +14,6 @@
 
 #include "app/qt_text.h"
 #include "controls/names.h"
-#include "play/player.h"
 
 namespace yz {
 namespace {
@@ -89,8 +88,11 @@ QUrl WebAddress(const Text& address) {
   return url;
 }
 
-QtEffects::QtEffects(std::shared_ptr<ControlModel> ui, QStringList playerFolders)
-    : ui_(std::move(ui)), playerLoader_(std::move(playerFolders)) {}
+QtEffects::QtEffects(std::shared_ptr<ControlModel> ui, PlayerProcess::Options player)
+    : ui_(std::move(ui)), player_(std::move(player)) {
+  connect(&player_, &PlayerProcess::StartFailed, this, &QtEffects::ShowPlayerMissing);
+  connect(&player_, &PlayerProcess::Closed, this, &QtEffects::ReturnFocus);
+}
 
 QtEffects::~QtEffects() {
   ReleaseWaiting();
@@ -199,31 +201,19 @@ void QtEffects::SetPlayerCaption(const Text& caption) {
 }
 
 void QtEffects::ShowPlayerHere(const Text& address) {
-  if (!playerWindow_) {
-    PlayerFactory* factory = playerLoader_.Factory();
-    if (!factory) {
-      ShowPlayerMissing();
-      return;
-    }
-    player_ = factory->CreatePlayer(ui_ && ui_->IsTicked(names::menu::PlayerOnTop));
-    playerWindow_ = player_->Window();
-  }
-  QWidget* window = playerWindow_.data();
-  window->show();
-  window->raise();
-  window->activateWindow();
-  player_->Navigate(ToQString(address));
+  QWidget* from = QApplication::focusWidget();
+  if (from) playedFrom_ = from;
+  QWidget* main = from ? from->window() : QApplication::activeWindow();
+  player_.Show(ToQString(address), ui_ && ui_->IsTicked(names::menu::PlayerOnTop),
+               main ? main->frameGeometry() : QRect());
 }
 
 // The program goes on without a player: one notice at a time says why.
-void QtEffects::ShowPlayerMissing() {
-  std::fprintf(stderr, "yingzhou: the player could not be loaded: %s\n",
-               qPrintable(playerLoader_.Error()));
+void QtEffects::ShowPlayerMissing(const QString& why) {
+  std::fprintf(stderr, "yingzhou: the player could not start: %s\n", qPrintable(why));
   if (playerMissing_) return;
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("友情提醒"),
-                              QStringLiteral("播放器组件无法加载，不能播放。\n\n%1")
-                                  .arg(playerLoader_.Error()),
-                              QMessageBox::Ok);
+  auto* box = new QMessageBox(QMessageBox::Warning, tr("友情提醒"),
+                              tr("播放器无法启动，不能播放。\n\n%1").arg(why), QMessageBox::Ok);
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
@@ -233,19 +223,29 @@ void QtEffects::ShowPlayerMissing() {
   box->show();
 }
 
-void QtEffects::SetPlayerCaptionHere(const Text& caption) {
-  if (playerWindow_) player_->SetCaption(ToQString(caption));
+// When the player goes, the list that started the play has the keyboard again.
+void QtEffects::ReturnFocus() {
+  QWidget* from = playedFrom_.data();
+  if (!from || !from->isVisible()) return;
+  from->window()->raise();
+  from->window()->activateWindow();
+  from->setFocus(Qt::OtherFocusReason);
 }
 
-void QtEffects::ClosePlayer() {
-  delete playerWindow_.data();
-  player_ = nullptr;
-}
+void QtEffects::SetPlayerCaptionHere(const Text& caption) { player_.SetCaption(ToQString(caption)); }
 
-bool QtEffects::PlayerFullScreen() const { return playerWindow_ && playerWindow_->isFullScreen(); }
+void QtEffects::ClosePlayer() { player_.Close(); }
 
-void QtEffects::SetPlayerFullScreen(bool on) {
-  if (playerWindow_) player_->SetFullScreen(on);
+bool QtEffects::PlayerFullScreen() const { return player_.FullScreen(); }
+
+void QtEffects::SetPlayerFullScreen(bool on) { player_.SetFullScreen(on); }
+
+void QtEffects::SetPlayerOnTop(bool on) {
+  if (OnWindowThread()) {
+    player_.SetOnTop(on);
+  } else {
+    QMetaObject::invokeMethod(this, [this, on] { player_.SetOnTop(on); }, Qt::QueuedConnection);
+  }
 }
 
 // ---- program and event loop ---------------------------------------------------------

@@ -16,21 +16,19 @@
 #include <mutex>
 #include <set>
 
-#include "app/player_loader.h"
+#include "app/player_program.h"
 #include "controls/control_model.h"
 #include "controls/effects.h"
 
 namespace yz {
 
-class Player;
-
 class QtEffects : public QObject, public Effects {
   Q_OBJECT
  public:
   // Lives on the window thread; `ui` gives the "播放窗口置顶" tick. The
-  // player plugin is looked for in `playerFolders` at the first play.
+  // player program is started as `player` says at the first play.
   explicit QtEffects(std::shared_ptr<ControlModel> ui,
-                     QStringList playerFolders = PlayerLoader::DefaultFolders());
+                     PlayerProcess::Options player = DefaultPlayerOptions());
   ~QtEffects() override;
 
   // On the window thread the box runs at once; from a worker it is shown on
@@ -43,6 +41,7 @@ class QtEffects : public QObject, public Effects {
   // On the window thread.
   bool PlayerFullScreen() const override;
   void SetPlayerFullScreen(bool on) override;
+  void SetPlayerOnTop(bool on) override;
   // Ends the event loop with `exitCode`; before the loop runs it is only
   // recorded (EndRequested) and the program returns it without showing.
   void EndProgram(int exitCode) override;
@@ -58,11 +57,11 @@ class QtEffects : public QObject, public Effects {
   // Run when the program ends while RunBlocking waits on its work: it should
   // make requests in flight give up (the workers' stop flag).
   void SetStopRequests(std::function<void()> stop) { stopRequests_ = std::move(stop); }
-  // The player window, while one is open.
-  QWidget* Player() const { return playerWindow_.data(); }
-  // The notice shown when the player could not be loaded, while it is open.
+  // The player program, running or not.
+  const PlayerProcess& Player() const { return player_; }
+  // The notice shown when the player could not start, while it is open.
   QMessageBox* PlayerMissingNotice() const { return playerMissing_.data(); }
-  // Closes the player window (at exit).
+  // Closes the player window (at exit), ending a player that does not close.
   void ClosePlayer();
 
   // The answer a box gives when closed without a button, or released.
@@ -80,13 +79,13 @@ class QtEffects : public QObject, public Effects {
   void Answer(const std::shared_ptr<PendingBox>& box, int answer);
   void ShowPlayerHere(const Text& address);
   void SetPlayerCaptionHere(const Text& caption);
-  void ShowPlayerMissing();
+  void ShowPlayerMissing(const QString& why);
+  void ReturnFocus();
 
   std::shared_ptr<ControlModel> ui_;
-  PlayerLoader playerLoader_;
-  // The open player: `player_` is valid while `playerWindow_` lives.
-  yz::Player* player_ = nullptr;
-  QPointer<QWidget> playerWindow_;
+  PlayerProcess player_;
+  // What had the focus when the player was last shown (the list played from).
+  QPointer<QWidget> playedFrom_;
   QPointer<QMessageBox> playerMissing_;
 
   std::mutex mutex_;

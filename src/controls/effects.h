@@ -38,6 +38,8 @@ class Effects {
   // stays off.
   virtual bool PlayerFullScreen() const { return false; }
   virtual void SetPlayerFullScreen(bool /*on*/) {}
+  // Keeps an open player window above others, or not.
+  virtual void SetPlayerOnTop(bool /*on*/) {}
   virtual void EndProgram(int exitCode) = 0;
   virtual void ProcessEvents() = 0;
   // Runs `work`, which waits on the network, for a handler of the window

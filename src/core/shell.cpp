@@ -78,7 +78,10 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
     ui.SetTicked(caption, on);
     ui.SetAlwaysOnTop(on);
   } else if (caption == names::menu::PlayerOnTop) {
-    ui.SetTicked(caption, !ui.IsTicked(caption));
+    // An open player follows the tick at once.
+    bool on = !ui.IsTicked(caption);
+    ui.SetTicked(caption, on);
+    ctx.effects->SetPlayerOnTop(on);
   } else if (Contains(names::menu::PlayModes, caption)) {
     ToggleInGroup(ui, names::menu::PlayModes, caption);
   } else if (Contains(names::menu::PlayLines, caption)) {

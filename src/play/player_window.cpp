@@ -3,15 +3,18 @@
 #include <QChildEvent>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 #include "controls/names.h"
+#include "play/certificate_trust.h"
 #include "play/right_button_guard.h"
 
 namespace yz {
@@ -65,6 +68,15 @@ PlayerWindow::PlayerWindow(bool alwaysOnTop, QWidget* parent) : QWidget(parent) 
               showNormal();
           });
 
+  // A certificate the engine refuses may still chain to the requests' bundle.
+  connect(view_->page(), &QWebEnginePage::certificateError, this,
+          [this](QWebEngineCertificateError error) {
+            if (trust_ && error.isOverridable() && trust_->Accepts(error.certificateChain(), error.url().host()))
+              error.acceptCertificate();
+            else
+              error.rejectCertificate();
+          });
+
   // The full-screen keys work where the user watches too. Esc belongs to the
   // page except in full screen.
   auto* fullScreenKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -72,6 +84,9 @@ PlayerWindow::PlayerWindow(bool alwaysOnTop, QWidget* parent) : QWidget(parent) 
   leaveFullScreenKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   leaveFullScreenKey_->setEnabled(false);
   connect(leaveFullScreenKey_, &QShortcut::activated, this, [this] { SetFullScreen(false); });
+  // Ctrl+W closes the player as it closes a browser tab.
+  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
   guard_ = new RightButtonGuard(this);
   // The inner input widget appears with the first document and is replaced
@@ -113,6 +128,13 @@ void PlayerWindow::Navigate(const QString& address) {
 
 void PlayerWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+void PlayerWindow::SetOnTop(bool on) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides a shown window
+  if (visible) show();
+}
+
 void PlayerWindow::SetFullScreen(bool on) {
   if (on == isFullScreen()) return;
   if (on) {
@@ -128,6 +150,26 @@ void PlayerWindow::SetFullScreen(bool on) {
 
 QRect PlayerWindow::BrowserGeometry(QSize outerSize) {
   return QRect(-1, -1, outerSize.width() + 5, std::max(0, outerSize.height() - 35));
+}
+
+QPoint PlayerWindow::PlaceBeside(const QRect& main, QSize size, const QRect& screen) {
+  constexpr int kGap = 8;
+  const int screenEnd = screen.x() + screen.width();
+  const int right = main.x() + main.width() + kGap;
+  const int left = main.x() - kGap - size.width();
+  int x;
+  if (right + size.width() <= screenEnd) {
+    x = right;
+  } else if (left >= screen.x()) {
+    x = left;
+  } else {
+    // Fits on neither side: on the roomier one, overlapping the main window.
+    x = screenEnd - right >= left - screen.x() ? screenEnd - size.width() : screen.x();
+  }
+  x = std::clamp(x, screen.x(), std::max(screen.x(), screenEnd - size.width()));
+  const int y = std::clamp(main.y(), screen.y(),
+                           std::max(screen.y(), screen.y() + screen.height() - size.height()));
+  return {x, y};
 }
 
 // The browser follows the window's outer size. Where the window manager

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "play/player.h"
+#include <memory>
 
 class QMessageBox;
 class QShortcut;
@@ -18,28 +18,34 @@ class QWebEngineView;
 
 namespace yz {
 
+class CertificateTrust;
 class RightButtonGuard;
 
-class PlayerWindow : public QWidget, public Player {
+class PlayerWindow : public QWidget {
   Q_OBJECT
  public:
-  // `alwaysOnTop` is the "播放窗口置顶" tick at creation; it is not followed later.
+  // `alwaysOnTop` is the "播放窗口置顶" tick at creation; SetOnTop follows it later.
   explicit PlayerWindow(bool alwaysOnTop, QWidget* parent = nullptr);
   ~PlayerWindow() override;
 
   // Loads `address` (http or https only; anything else is refused and the
   // view left blank).
-  void Navigate(const QString& address) override;
-  void SetCaption(const QString& caption) override;
-  QWidget* Window() override { return this; }
+  void Navigate(const QString& address);
+  void SetCaption(const QString& caption);
   // Full screen, whether the page asked for it or the F11 key; leaving it
   // also takes the page out of its own full screen.
-  void SetFullScreen(bool on) override;
+  void SetFullScreen(bool on);
+  void SetOnTop(bool on);
+  // Certificates trusted besides the web engine's own (the requests' bundle).
+  void TrustAlso(std::shared_ptr<const CertificateTrust> trust) { trust_ = std::move(trust); }
 
   // Whether the player loads this address at all.
   static bool IsPlayableAddress(const QUrl& url);
   // The browser's place for a window of the given outer size.
   static QRect BrowserGeometry(QSize outerSize);
+  // Where a window of outer size `size` opens beside the window framed by
+  // `main`: to its right, else to its left, and always inside `screen`.
+  static QPoint PlaceBeside(const QRect& main, QSize size, const QRect& screen);
 
   QWebEngineView* Browser() const { return view_; }
   // The inner widget that carries the right-button guard; null when none.
@@ -75,6 +81,7 @@ class PlayerWindow : public QWidget, public Player {
   int hooksInstalled_ = 0;
   int refusedWindows_ = 0;
   QShortcut* leaveFullScreenKey_ = nullptr;
+  std::shared_ptr<const CertificateTrust> trust_;
   bool pageFullScreen_ = false;  // the page asked for full screen and has not left it
 };
 

@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,15 +20,27 @@
 #include <chrono>
 #include <thread>
 
-#include "app/player_loader.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/player_program.h"
 #include "app/qt_text.h"
-#include "play/player.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
 namespace {
 
 using namespace literals;
+
+// The player program starts the web engine: slow on a busy machine.
+constexpr int kPlayerStartMs = 30000;
+
+PlayerProcess::Options TestPlayer() {
+  PlayerProcess::Options options = DefaultPlayerOptions();
+  options.program = QStringLiteral(PLAYER_PROGRAM);
+  return options;
+}
 
 // Calls `act` with the next message box once it shows. A box runs its own
 // event loop, so the watch runs from a timer inside that loop.
@@ -50,7 +65,7 @@ void Press(QMessageBox* box, QMessageBox::StandardButton which) {
 class QtEffectsTest : public ::testing::Test {
  protected:
   std::shared_ptr<ControlModel> ui_ = std::make_shared<ControlModel>();
-  QtEffects effects_{ui_, {QStringLiteral(PLAYER_PLUGIN_DIR)}};
+  QtEffects effects_{ui_, TestPlayer()};
 };
 
 TEST_F(QtEffectsTest, WorkerBoxWaitsForTheAnswerWhileTheWindowThreadRuns) {
@@ -163,100 +178,148 @@ TEST(WebAddress, OnlyWebAddressesReachTheBrowser) {
   }
 }
 
-TEST_F(QtEffectsTest, OnePlayerWindowOnTopAsTickedWhenCreated) {
+// Whether a process of that id still exists (and is not a zombie of ours).
+bool ProcessAlive(qint64 pid) {
+  if (pid <= 0) return false;
+  ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
+  return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// A play starts the player program; later plays go to the same one, and
+// F11 from the window program reaches it and comes back as its state.
+TEST_F(QtEffectsTest, OnePlayerProgramForEveryPlayUntilClosed) {
   ui_->SetTicked("播放窗口置顶", true);
   std::thread worker([&] {
     effects_.ShowPlayer("http://127.0.0.1:9/");
     effects_.SetPlayerCaption("正在播放：第1集"_gbk);
   });
   worker.join();
-  ASSERT_TRUE(ProcessUntil([&] { return effects_.Player() && effects_.Player()->isVisible(); }));
-  QWidget* first = effects_.Player();
-  ProcessUntil([&] { return first->windowTitle() == QStringLiteral("正在播放：第1集"); });
-  EXPECT_EQ(first->windowTitle(), QStringLiteral("正在播放：第1集"));
-  EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(ProcessUntil([&] { return effects_.Player().Ready(); }, kPlayerStartMs));
+  const qint64 first = effects_.Player().ProcessId();
 
-  ui_->SetTicked("播放窗口置顶", false);  // read only when a player is created
   effects_.ShowPlayer("http://127.0.0.1:9/");
-  EXPECT_EQ(effects_.Player(), first);
-  EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+  effects_.SetPlayerOnTop(false);
+  EXPECT_EQ(effects_.Player().ProcessId(), first);
+
+  EXPECT_FALSE(effects_.PlayerFullScreen());
+  effects_.SetPlayerFullScreen(true);
+  EXPECT_TRUE(effects_.PlayerFullScreen());
+  ProcessUntil([] { return false; }, 300);  // the player's own report
+  EXPECT_TRUE(effects_.PlayerFullScreen());
+  effects_.SetPlayerFullScreen(false);
+  EXPECT_FALSE(effects_.PlayerFullScreen());
 
   effects_.ClosePlayer();
-  EXPECT_EQ(effects_.Player(), nullptr);
+  EXPECT_FALSE(effects_.Player().Running());
+  EXPECT_FALSE(ProcessAlive(first));
+  effects_.SetPlayerFullScreen(true);  // no player: nothing
+  EXPECT_FALSE(effects_.PlayerFullScreen());
+
   effects_.ShowPlayer("http://127.0.0.1:9/");
-  ASSERT_NE(effects_.Player(), nullptr);
-  EXPECT_FALSE(effects_.Player()->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(ProcessUntil([&] { return effects_.Player().Ready(); }, kPlayerStartMs));
+  EXPECT_NE(effects_.Player().ProcessId(), first);
   effects_.ClosePlayer();
 }
 
-// Folders are searched in order; the first that holds the plugin wins.
-TEST(PlayerLoader, FindsThePluginInALaterFolder) {
-  QTemporaryDir empty;
-  PlayerLoader loader({empty.path(), QStringLiteral(PLAYER_PLUGIN_DIR)});
-  PlayerFactory* factory = loader.Factory();
-  ASSERT_NE(factory, nullptr) << loader.Error().toStdString();
-  EXPECT_EQ(loader.Factory(), factory);  // loaded once
-}
-
-// Without a loadable plugin a play shows why, once, and opens no player.
-TEST(PlayerLoader, MissingPluginGivesANoticeNotACrash) {
+// A player killed during a play, or one that stops answering, leaves the
+// window program working: the list played from gets the keyboard back, no
+// notice shows, and the next play starts a new player.
+TEST(PlayerProcessLife, KilledOrStuckPlayerIsReplacedAtTheNextPlay) {
   struct Case {
     const char* name;
-    QByteArray file;  // what lies where the plugin should be; null: nothing
-  } cases[] = {
-      {"no plugin", QByteArray()},
-      {"not a library", QByteArray("\x7F" "ELF but not really")},
-  };
+    int signal;
+  } cases[] = {{"killed mid-play", SIGKILL}, {"stuck", SIGSTOP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir folder;
-    if (!c.file.isNull()) {
-      QFile fake(folder.filePath(PlayerLoader::FileName()));
-      ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-      fake.write(c.file);
-    }
-    QtEffects effects(std::make_shared<ControlModel>(), {folder.path()});
+    PlayerProcess::Options options = TestPlayer();
+    options.answerTimeoutMs = 1500;
+    QtEffects effects(std::make_shared<ControlModel>(), options);
+    QWidget main;
+    auto* list = new QListWidget(&main);
+    auto* other = new QLineEdit(&main);
+    list->addItem(QStringLiteral("第1集"));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    list->setFocus();
+
+    effects.ShowPlayer("http://127.0.0.1:9/");
+    ASSERT_TRUE(ProcessUntil([&] { return effects.Player().Ready(); }, kPlayerStartMs));
+    const qint64 first = effects.Player().ProcessId();
+    other->setFocus();  // the player's window took the keyboard
+    ::kill(static_cast<pid_t>(first), c.signal);
+    effects.SetPlayerCaption("正在播放：第1集"_gbk);  // unanswered by a stopped player
+
+    QElapsedTimer answered;
+    answered.start();
+    ASSERT_TRUE(ProcessUntil([&] { return !effects.Player().Running(); }, 5000));
+    EXPECT_LT(answered.elapsed(), 4000);
+    EXPECT_FALSE(ProcessAlive(first));
+    EXPECT_EQ(effects.PlayerMissingNotice(), nullptr);
+    EXPECT_TRUE(list->hasFocus());
+
+    effects.ShowPlayer("http://127.0.0.1:9/");
+    ASSERT_TRUE(ProcessUntil([&] { return effects.Player().Ready(); }, kPlayerStartMs));
+    EXPECT_NE(effects.Player().ProcessId(), first);
+    effects.ClosePlayer();
+  }
+}
+
+// A player that cannot start (no program, a web engine that refuses to run,
+// an early exit) gives one notice with its reason; the window goes on.
+TEST(PlayerProcessLife, PlayerThatCannotStartGivesOneNotice) {
+  QTemporaryDir folder;
+  auto script = [&](const char* name, const QByteArray& body) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  };
+  struct Case {
+    const char* name;
+    QString program;
+    QString reason;  // a part of the notice's text
+  };
+  std::vector<Case> cases = {
+      {"no program", folder.filePath(QStringLiteral("missing-player")), QStringLiteral("missing-player")},
+      {"exits at once",
+       script("early-exit", "echo '[1:1:0101/000000.000000:ERROR:x.cc(1)] no display for the player' >&2\nexit 1\n"),
+       QStringLiteral("no display for the player")},
+  };
+  // As root without the sandbox variable the web engine refuses to start.
+  if (::geteuid() == 0) {
+    cases.push_back({"root without the sandbox variable",
+                     script("no-sandbox", "unset QTWEBENGINE_DISABLE_SANDBOX\nexec '" PLAYER_PROGRAM "' \"$@\"\n"),
+                     QStringLiteral("sandbox")});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerProcess::Options options = DefaultPlayerOptions();
+    options.program = c.program;
+    QtEffects effects(std::make_shared<ControlModel>(), options);
     std::thread worker([&] { effects.ShowPlayer("http://127.0.0.1:9/"); });
     worker.join();
-    ASSERT_TRUE(ProcessUntil([&] { return effects.PlayerMissingNotice() != nullptr; }));
+    ASSERT_TRUE(ProcessUntil([&] { return effects.PlayerMissingNotice() != nullptr; }, kPlayerStartMs));
     QMessageBox* notice = effects.PlayerMissingNotice();
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(notice->text().contains(PlayerLoader::FileName())) << notice->text().toStdString();
-    EXPECT_EQ(effects.Player(), nullptr);
+    EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
+    EXPECT_FALSE(effects.Player().Running());
 
     effects.ShowPlayer("http://127.0.0.1:9/");  // a second play: the same notice
     effects.SetPlayerCaption("正在播放：第1集"_gbk);
+    ProcessUntil([&] { return !effects.Player().Running(); }, kPlayerStartMs);
     EXPECT_EQ(effects.PlayerMissingNotice(), notice);
-    EXPECT_EQ(effects.Player(), nullptr);
   }
 }
 
-// F11 and Esc reach the player where the user watches.
-TEST_F(QtEffectsTest, PlayerFullScreenByTheEffectsAndByItsKeys) {
-  EXPECT_FALSE(effects_.PlayerFullScreen());
-  effects_.SetPlayerFullScreen(true);  // no player: nothing
-  EXPECT_EQ(effects_.Player(), nullptr);
-
-  effects_.ShowPlayer("http://127.0.0.1:9/");
-  ASSERT_TRUE(ProcessUntil([&] { return effects_.Player() != nullptr; }));
-  QWidget* player = effects_.Player();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(player));
-  player->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(player));
-
-  effects_.SetPlayerFullScreen(true);
-  EXPECT_TRUE(player->isFullScreen());
-  EXPECT_TRUE(effects_.PlayerFullScreen());
-  effects_.SetPlayerFullScreen(false);
-  EXPECT_FALSE(player->isFullScreen());
-
-  const std::pair<Qt::Key, bool> keys[] = {
-      {Qt::Key_F11, true}, {Qt::Key_F11, false}, {Qt::Key_F11, true}, {Qt::Key_Escape, false}};
-  for (const auto& [key, fullScreen] : keys) {
-    QTest::keyClick(player, key);
-    EXPECT_EQ(player->isFullScreen(), fullScreen) << key;
-  }
-  effects_.ClosePlayer();
+// The player program is found beside the window program in the build tree.
+TEST(PlayerProgram, FoundBesideTheProgramOrWhereInstalled) {
+  const QStringList candidates = PlayerProgramCandidates();
+  ASSERT_EQ(candidates.size(), 3);
+  for (const QString& c : candidates) EXPECT_TRUE(c.endsWith(QStringLiteral("/yingzhou-player"))) << c.toStdString();
+  EXPECT_TRUE(candidates.last().endsWith(QStringLiteral("libexec/yingzhou/yingzhou-player")));
 }
 
 }  // namespace
