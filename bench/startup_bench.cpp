@@ -2,6 +2,9 @@
 // from process start to its main window shown and painted, to its window
 // thread falling quiet, and its memory at idle with no player open; beside an
 // empty Qt window with and without the web engine linked, in the same run.
+// Then the same under a real X server (Xvfb, when installed), where the
+// graphics stack is really loaded, and once more with one play: the window
+// program's memory and libraries after it, and the player program's memory.
 //
 // "Shown" and "painted" come from the probe plugin (startup_probe/), which Qt
 // loads into each program (QT_QPA_GENERIC_PLUGINS) and which writes a line to
@@ -14,17 +17,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "median_reporter.h"
+#include "xvfb_display.h"
 #include "sample_portal.h"
 
 extern char** environ;
@@ -142,16 +149,23 @@ double MemoryMb(pid_t pid, const std::string& file, const std::string& field) {
   return -1;
 }
 
-std::vector<std::string> ChildEnvironment(const std::string& runtimeDir) {
+// `display`: an X display (":N") for the xcb platform; empty: offscreen.
+std::vector<std::string> ChildEnvironment(const std::string& runtimeDir, const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
     if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("QT_PLUGIN_PATH=", 0) == 0 ||
-        v.rfind("QT_QPA_GENERIC_PLUGINS=", 0) == 0)
+        v.rfind("QT_QPA_GENERIC_PLUGINS=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
+        v.rfind("WAYLAND_DISPLAY=", 0) == 0)
       continue;
     env.push_back(v);
   }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
+  if (display.empty()) {
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+  } else {
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("DISPLAY=" + display);
+  }
   env.push_back("QT_PLUGIN_PATH=" PROBE_PLUGINS);
   env.push_back("QT_QPA_GENERIC_PLUGINS=yzstartupprobe");
   env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
@@ -159,9 +173,46 @@ std::vector<std::string> ChildEnvironment(const std::string& runtimeDir) {
   return env;
 }
 
+// The processes started by `pid`, and theirs, in no order.
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream in(task.path() / "children");
+    pid_t child;
+    while (in >> child) {
+      found.push_back(child);
+      for (pid_t below : Descendants(child)) found.push_back(below);
+    }
+  }
+  return found;
+}
+
+// Libraries the window program must not map: the web engine, Mesa's
+// drivers and LLVM (which Mesa's software renderer brings).
+int ForbiddenLibraries(pid_t pid) {
+  static const std::regex forbidden(R"(libQt6WebEngine|mesa|_dri\.so|libgallium|libLLVM|swrast)",
+                                    std::regex::icase);
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> seen;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    std::string file = line.substr(path);
+    if (std::regex_search(file, forbidden) && std::find(seen.begin(), seen.end(), file) == seen.end()) {
+      std::fprintf(stderr, "maps %s\n", file.c_str());
+      seen.push_back(file);
+    }
+  }
+  return static_cast<int>(seen.size());
+}
+
 struct Setup {
   SamplePortal portal{{SAMPLE_PAGES, 0}};
   std::string runtimeDir;
+  XvfbDisplay xvfb;  // started when a subject needs it
   Setup() {
     if (portal.Start(0) < 0) {
       std::fprintf(stderr, "cannot start the sample portal\n");
@@ -180,19 +231,74 @@ Setup& TheSetup() {
 struct Subject {
   const char* name;
   const char* path;
-  bool isProgram;  // takes the sample portal's addresses
+  bool isProgram;     // takes the sample portal's addresses
+  bool onX = false;   // under Xvfb rather than offscreen
+  bool play = false;  // plays once after start-up, then measures again
 };
+
+// Waits for the player program, then for it to settle.
+pid_t WaitForPlayer(pid_t program, Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    std::vector<pid_t> children = Descendants(program);
+    if (!children.empty()) {
+      pid_t player = children.front();
+      WaitForQuiet(player, deadline);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      return player;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+// After one play: the window program's memory and libraries, the player's
+// memory (its own process, and with the web engine's processes it started).
+bool MeasurePlay(benchmark::State& state, pid_t program, ErrorLines& lines, Clock::time_point start) {
+  if (!lines.WaitFor("yz-startup-probe: played", start + kGiveUpAfter)) return false;
+  pid_t player = WaitForPlayer(program, Clock::now() + kGiveUpAfter);
+  if (player < 0) return false;
+  double tree = MemoryMb(player, "status", "VmRSS");
+  double treePss = MemoryMb(player, "smaps_rollup", "Pss");
+  for (pid_t p : Descendants(player)) {
+    tree += MemoryMb(p, "status", "VmRSS");
+    treePss += MemoryMb(p, "smaps_rollup", "Pss");
+  }
+  state.counters["played_rss_mb"] = MemoryMb(program, "status", "VmRSS");
+  state.counters["played_forbidden_libs"] = ForbiddenLibraries(program);
+  state.counters["player_rss_mb"] = MemoryMb(player, "status", "VmRSS");
+  state.counters["player_tree_rss_mb"] = tree;
+  state.counters["player_tree_pss_mb"] = treePss;
+  return true;
+}
+
+// Ends the window program, then whatever it started that is still there.
+void StopAll(Child& child) {
+  std::vector<pid_t> below = child.pid > 0 ? Descendants(child.pid) : std::vector<pid_t>{};
+  Stop(child);
+  for (pid_t p : below) kill(p, SIGKILL);
+}
 
 void RunStartup(benchmark::State& state, const Subject& subject) {
   Setup& s = TheSetup();
   std::vector<std::string> argv = {subject.path};
+  const std::string base = s.portal.Base();
   if (subject.isProgram) {
-    const std::string base = s.portal.Base();
-    argv.insert(argv.end(), {"--portal", base, "--search-host", base, "--notice", base + "/notice.html"});
+    argv.insert(argv.end(), {"--portal", base, "--search-host", base, "--notice", base + "/notice.html",
+                             "--lines", base});
   }
+  std::string display;
+  if (subject.onX) {
+    display = s.xvfb.Display();
+    if (display.empty()) {
+      state.SkipWithError("no Xvfb");
+      return;
+    }
+  }
+  std::vector<std::string> env = ChildEnvironment(s.runtimeDir, display);
+  if (subject.play) env.push_back("YZ_STARTUP_PROBE_PLAY=" + base + "/index.html");
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    Child child = Spawn(argv, ChildEnvironment(s.runtimeDir));
+    Child child = Spawn(argv, env);
     if (child.pid < 0) {
       state.SkipWithError("cannot start the program");
       break;
@@ -215,7 +321,13 @@ void RunStartup(benchmark::State& state, const Subject& subject) {
     state.counters["quiet_ms"] = Ms(quietAt - start);
     state.counters["rss_mb"] = MemoryMb(child.pid, "status", "VmRSS");
     state.counters["pss_mb"] = MemoryMb(child.pid, "smaps_rollup", "Pss");
-    Stop(child);
+    if (subject.isProgram) state.counters["forbidden_libs"] = ForbiddenLibraries(child.pid);
+    if (subject.play && !MeasurePlay(state, child.pid, lines, Clock::now())) {
+      StopAll(child);
+      state.SkipWithError("the play did not bring up a player");
+      break;
+    }
+    StopAll(child);
   }
 }
 
@@ -228,6 +340,12 @@ std::vector<Subject> Subjects(const char* compared) {
       {"startup/empty_qt_window_with_web_engine", REFERENCE_WINDOW_WEB, false},
   };
   if (compared) subjects.push_back({"startup/yingzhou_compared", compared, true});
+  if (XvfbDisplay::Available()) {
+    subjects.push_back({"xvfb/yingzhou", YINGZHOU, true, true});
+    subjects.push_back({"xvfb/empty_qt_window", REFERENCE_WINDOW, false, true});
+    subjects.push_back({"xvfb/yingzhou_one_play", YINGZHOU, true, true, true});
+    if (compared) subjects.push_back({"xvfb/yingzhou_compared", compared, true, true});
+  }
   return subjects;
 }
 
@@ -240,10 +358,26 @@ void PrintSummary(const MedianReporter& r, const std::vector<Subject>& subjects)
     std::printf("%-42s %7.1f ms %7.1f ms %7.1f ms %5.1f MB %5.1f MB\n", s.name, m("shown_ms"),
                 m("painted_ms"), m("quiet_ms"), m("rss_mb"), m("pss_mb"));
   }
-  double program = r.Median("startup/yingzhou", "shown_ms").value_or(0);
-  double empty = r.Median("startup/empty_qt_window", "shown_ms").value_or(0);
-  if (program > 0 && empty > 0)
-    std::printf("yingzhou shown %.2fx later than the empty Qt window\n", program / empty);
+  auto ratio = [&](const char* a, const char* b, const char* counter) {
+    double x = r.Median(a, counter).value_or(0), y = r.Median(b, counter).value_or(0);
+    return x > 0 && y > 0 ? x / y : 0.0;
+  };
+  if (double k = ratio("startup/yingzhou", "startup/empty_qt_window", "shown_ms"))
+    std::printf("yingzhou shown %.2fx later than the empty Qt window\n", k);
+  if (double k = ratio("xvfb/yingzhou", "xvfb/empty_qt_window", "painted_ms"))
+    std::printf("under Xvfb: first paint %.2fx the empty Qt window's, idle RSS %.2fx\n", k,
+                ratio("xvfb/yingzhou", "xvfb/empty_qt_window", "rss_mb"));
+  const char* played = "xvfb/yingzhou_one_play";
+  if (double after = r.Median(played, "played_rss_mb").value_or(0)) {
+    std::printf("after one play under Xvfb: yingzhou %.1f MB (before it %.1f MB), the player %.1f MB, "
+                "the player with the web engine's processes %.1f MB RSS / %.1f MB PSS\n",
+                after, r.Median(played, "rss_mb").value_or(0), r.Median(played, "player_rss_mb").value_or(0),
+                r.Median(played, "player_tree_rss_mb").value_or(0),
+                r.Median(played, "player_tree_pss_mb").value_or(0));
+    std::printf("web engine, Mesa or LLVM libraries mapped by yingzhou: %.0f at idle, %.0f after the play\n",
+                r.Median(played, "forbidden_libs").value_or(0),
+                r.Median(played, "played_forbidden_libs").value_or(0));
+  }
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // through QT_QPA_GENERIC_PLUGINS, it watches the application's events and
 // writes to standard error when the first top-level widget is exposed (shown)
 // and when its first paint is done, so a program is measured as built.
+// With YZ_STARTUP_PROBE_PLAY set to an address it then plays that address
+// the way a user does in play mode two (menu, search box, search button).
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QGenericPlugin>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -12,11 +18,19 @@
 
 #include <cstdio>
 
+#include "controls/names.h"
+
 namespace {
 
 class StartupProbe : public QObject {
  public:
-  explicit StartupProbe(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+  explicit StartupProbe(QObject* parent)
+      : QObject(parent), play_(qEnvironmentVariable("YZ_STARTUP_PROBE_PLAY")) {
+    qApp->installEventFilter(this);
+    // Programs this one starts (the player) are not probed.
+    qunsetenv("QT_QPA_GENERIC_PLUGINS");
+    qunsetenv("YZ_STARTUP_PROBE_PLAY");
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!shown_ && event->type() == QEvent::Expose) {
@@ -30,11 +44,32 @@ class StartupProbe : public QObject {
       painted_ = true;
       // Once this event and the flush after it are done.
       QTimer::singleShot(0, [] { std::fprintf(stderr, "yz-startup-probe: painted\n"); });
+      if (!play_.isEmpty()) QTimer::singleShot(3000, this, [this] { Play(play_); });  // after the idle figures
     }
     return false;
   }
 
  private:
+  void Play(const QString& address) {
+    QWidget* main = shown_.data();
+    if (!main) return;
+    for (QAction* action : main->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8(yz::names::menu::ModeAddress) && !action->isChecked())
+        action->trigger();
+    }
+    auto* box = main->findChild<QLineEdit*>(QString::fromUtf8(yz::names::SearchBox));
+    auto* button = main->findChild<QAbstractButton*>(QString::fromUtf8(yz::names::SearchButton));
+    if (!box || !button) {
+      std::fprintf(stderr, "yz-startup-probe: no search box or button to play with\n");
+      return;
+    }
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, address);
+    button->click();
+    std::fprintf(stderr, "yz-startup-probe: played\n");
+  }
+
   static QWidget* WidgetOf(QWindow* window) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->windowHandle() == window) return w;
@@ -42,6 +77,7 @@ class StartupProbe : public QObject {
     return nullptr;
   }
 
+  QString play_;
   QPointer<QWidget> shown_;
   bool painted_ = false;
 };
