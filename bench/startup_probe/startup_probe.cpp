@@ -54,7 +54,8 @@ class StartupProbe : public QObject {
     QWidget* main = shown_.data();
     if (!main) return;
     for (QAction* action : main->findChildren<QAction*>()) {
-      if (action->text() == QString::fromUtf8(yz::names::menu::ModeAddress) && !action->isChecked())
+      // The text may carry a keyboard accelerator after the caption.
+      if (action->text().startsWith(QString::fromUtf8(yz::names::menu::ModeAddress)) && !action->isChecked())
         action->trigger();
     }
     auto* box = main->findChild<QLineEdit*>(QString::fromUtf8(yz::names::SearchBox));

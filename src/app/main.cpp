@@ -12,6 +12,7 @@
 #include "app/disk_caches.h"
 #include "app/icons.h"
 #include "app/main_window.h"
+#include "app/player_program.h"
 #include "app/qt_effects.h"
 #include "app/qt_text.h"
 #include "app/window_handlers.h"
@@ -79,7 +80,9 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   auto ui = std::make_shared<yz::ControlModel>();
-  auto effects = std::make_shared<yz::QtEffects>(ui);
+  // The player's pages go through the requests' proxy and trust their certificates.
+  auto effects = std::make_shared<yz::QtEffects>(
+      ui, yz::DefaultPlayerOptions(yz::PlayerNetworkArguments(addresses)));
   auto workers = std::make_shared<yz::Workers>();
   yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers, addresses)};
   effects->SetStopRequests([effects, workers] {

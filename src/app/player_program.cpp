@@ -24,6 +24,15 @@ QString FindPlayerProgram() {
   return candidates.last();
 }
 
+QStringList PlayerNetworkArguments(const Addresses& addresses) {
+  QStringList arguments;
+  if (addresses.proxy) arguments << QStringLiteral("--proxy") << QString::fromStdString(*addresses.proxy);
+  if (!addresses.caFile.empty())
+    arguments << QStringLiteral("--ca-file") << QString::fromStdString(addresses.caFile);
+  if (!addresses.caDir.empty()) arguments << QStringLiteral("--ca-dir") << QString::fromStdString(addresses.caDir);
+  return arguments;
+}
+
 PlayerProcess::Options DefaultPlayerOptions(QStringList arguments) {
   PlayerProcess::Options options;
   options.program = FindPlayerProgram();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "controls/context.h"
 #include "play/player_process.h"
 
 namespace yz {
@@ -16,6 +17,9 @@ QStringList PlayerProgramCandidates();
 QString FindPlayerProgram();
 // The player program's file name.
 QString PlayerProgramName();
+// The player program's arguments for the requests' proxy and certificates,
+// so that its pages go the way the requests go.
+QStringList PlayerNetworkArguments(const Addresses& addresses);
 // The options of a player found by FindPlayerProgram, started with
 // `arguments` (the proxy and the certificate bundle of the requests).
 PlayerProcess::Options DefaultPlayerOptions(QStringList arguments = {});

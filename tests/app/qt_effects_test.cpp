@@ -314,6 +314,27 @@ TEST(PlayerProcessLife, PlayerThatCannotStartGivesOneNotice) {
   }
 }
 
+// The player is started with the requests' proxy and certificates.
+TEST(PlayerProgram, StartedWithTheRequestsProxyAndCertificates) {
+  struct Case {
+    std::optional<std::string> proxy;
+    std::string caFile, caDir;
+    QStringList expected;
+  } cases[] = {
+      {std::nullopt, "", "", {}},
+      {"", "", "", {"--proxy", ""}},
+      {"http://127.0.0.1:3128", "/etc/ca.pem", "/etc/certs",
+       {"--proxy", "http://127.0.0.1:3128", "--ca-file", "/etc/ca.pem", "--ca-dir", "/etc/certs"}},
+  };
+  for (const Case& c : cases) {
+    Addresses addresses;
+    addresses.proxy = c.proxy;
+    addresses.caFile = c.caFile;
+    addresses.caDir = c.caDir;
+    EXPECT_EQ(PlayerNetworkArguments(addresses), c.expected) << c.expected.join(' ').toStdString();
+  }
+}
+
 // The player program is found beside the window program in the build tree.
 TEST(PlayerProgram, FoundBesideTheProgramOrWhereInstalled) {
   const QStringList candidates = PlayerProgramCandidates();

@@ -18,8 +18,10 @@
 #include <string>
 
 #include "controls/names.h"
+#include "play/certificate_trust.h"
 #include "play/player_window.h"
 #include "sample_portal.h"
+#include "tls_front.h"
 
 namespace yz {
 namespace {
@@ -360,6 +362,34 @@ TEST_F(PlayerWindowTest, ReadyWithoutAnInnerWidgetSaysSoOnce) {
   ASSERT_TRUE(Load("/counting"));
   EXPECT_NE(w.HookedWindow(), nullptr);
   EXPECT_EQ(w.HooksInstalled(), 1);
+}
+
+// A page over https whose certificate only the requests' bundle vouches
+// for: loaded with that bundle, refused without it; the bundle vouches for
+// its own host only.
+TEST_F(PlayerWindowTest, TrustsTheRequestsCertificateBundle) {
+  TestCertificate certificate;
+  if (!certificate.Made()) GTEST_SKIP() << "no openssl program";
+  Http2Front front(certificate, QUrl(base_).port(), 4);
+  if (!front.Running()) GTEST_SKIP() << "no nghttpx";
+  auto trust = std::make_shared<CertificateTrust>(certificate.CertFile(), "");
+  ASSERT_FALSE(trust->Empty()) << trust->Error();
+  const QList<QSslCertificate> chain = QSslCertificate::fromPath(QString::fromStdString(certificate.CertFile()));
+  EXPECT_TRUE(trust->Accepts(chain, QStringLiteral("127.0.0.1")));
+  EXPECT_FALSE(trust->Accepts(chain, QStringLiteral("example.test")));
+  EXPECT_FALSE(CertificateTrust("", "").Accepts(chain, QStringLiteral("127.0.0.1")));
+  EXPECT_FALSE(CertificateTrust("/nonexistent/ca.pem", "").Error().empty());
+
+  for (bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted);
+    OpenWindow();
+    if (trusted) window_->TrustAlso(trust);
+    QSignalSpy finished(window_->Browser(), &QWebEngineView::loadFinished);
+    window_->Navigate(QString::fromStdString(front.Base()) + QStringLiteral("/target"));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
+    EXPECT_EQ(finished.first().first().toBool(), trusted);
+    if (trusted) EXPECT_EQ(window_->Browser()->title(), QStringLiteral("target"));
+  }
 }
 
 }  // namespace
