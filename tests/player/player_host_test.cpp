@@ -16,19 +16,11 @@
 
 #include "play/player_channel.h"
 #include "play/player_window.h"
+#include "wait_for.h"
 
 namespace yz {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 class PlayerHostTest : public ::testing::Test {
  protected:

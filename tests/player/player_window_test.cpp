@@ -21,22 +21,12 @@
 #include "play/certificate_trust.h"
 #include "play/player_window.h"
 #include "sample_portal.h"
+#include "wait_for.h"
 #include "tls_front.h"
 
 namespace yz {
 namespace {
 
-constexpr int kTimeoutMs = 10000;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = kTimeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 // Runs a script in the page and waits for its value.
 QVariant Evaluate(QWebEngineView* view, const QString& script) {
@@ -388,7 +378,9 @@ TEST_F(PlayerWindowTest, TrustsTheRequestsCertificateBundle) {
     window_->Navigate(QString::fromStdString(front.Base()) + QStringLiteral("/target"));
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
     EXPECT_EQ(finished.first().first().toBool(), trusted);
-    if (trusted) EXPECT_EQ(window_->Browser()->title(), QStringLiteral("target"));
+    if (trusted) {
+      EXPECT_EQ(window_->Browser()->title(), QStringLiteral("target"));
+    }
   }
 }
 
