@@ -50,7 +50,12 @@ QImage PictureDecoder::Make(const PictureRequest& request) {
   ++decoded_;
   DecodeLimits limits = limits_;
   limits.cancelled = [&, also = limits_.cancelled] { return !Wanted(request) || (also && also()); };
+  const std::chrono::nanoseconds start = ThreadCpuTime();
   QImage image = DecodePicture(request.bytes, request.size * request.devicePixelRatio, limits);
+  const std::int64_t took = (ThreadCpuTime() - start).count();
+  for (std::int64_t longest = longestDecodeNs_.load(); took > longest;) {
+    if (longestDecodeNs_.compare_exchange_weak(longest, took)) break;
+  }
   if (!image.isNull()) image.setDevicePixelRatio(request.devicePixelRatio);
   return image;
 }

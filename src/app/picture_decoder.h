@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ class PictureDecoder : public QObject {
   int Decoded() const { return decoded_.load(); }
   // Raw bytes of the requests waiting for a thread or decoding.
   qint64 WaitingBytes() const { return waitingBytes_.load(); }
+  // The most processor time one decode has taken.
+  std::chrono::nanoseconds LongestDecode() const { return std::chrono::nanoseconds(longestDecodeNs_.load()); }
 
  private:
   // Neither this decoder nor the request's receiver has moved on.
@@ -66,6 +69,7 @@ class PictureDecoder : public QObject {
   std::atomic<int> pending_{0};
   std::atomic<int> decoded_{0};
   std::atomic<qint64> waitingBytes_{0};
+  std::atomic<std::int64_t> longestDecodeNs_{0};
   QThreadPool pool_;
 };
 

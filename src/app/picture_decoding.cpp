@@ -14,15 +14,17 @@
 #include <string_view>
 
 #include "app/jpeg_scans.h"
+#include "app/picture_headers.h"
 
 namespace yz {
-namespace {
 
 std::chrono::nanoseconds ThreadCpuTime() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
+
+namespace {
 
 // The picture's bytes as a device that stops giving data once the decoding
 // thread has used up its budget or the decode is cancelled. Decoders read as
@@ -65,20 +67,32 @@ class BudgetedBytes : public QIODevice {
 // About ten of the smallest scans a JPEG can hold.
 constexpr qint64 kLargestJpegRead = 256;
 
-bool IsJpeg(const Bytes& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xD8'; }
+qint64 MaxPixels(PictureFormat format) {
+  return format == PictureFormat::WebP ? kMaxWebPPixels : kMaxPicturePixels;
+}
+
+// The size the decoder itself reads is no larger than the headers promised
+// (an orientation tag may swap width and height).
+bool WithinHeaders(QSize size, const PictureExtent& headers) {
+  const qint64 longest = std::max(headers.width, headers.height);
+  return size.isValid() && size.width() <= longest && size.height() <= longest &&
+         qint64(size.width()) * size.height() <= headers.Pixels();
+}
 
 }  // namespace
 
 QImage DecodePicture(const Bytes& bytes, QSize scaledTo, const DecodeLimits& limits) {
-  if (bytes.empty()) return {};
-  const bool jpeg = IsJpeg(bytes);
+  const PictureFormat format = SniffPictureFormat(bytes);
+  if (format == PictureFormat::None) return {};
+  const std::optional<PictureExtent> headers = LargestPictureExtent(bytes, format);
+  if (!headers || headers->Pixels() > MaxPixels(format)) return {};
+  const bool jpeg = format == PictureFormat::Jpeg;
   if (jpeg && CountJpegScans(bytes, limits.maxJpegScans) > limits.maxJpegScans) return {};
   BudgetedBytes device(bytes, limits, jpeg ? kLargestJpegRead : std::numeric_limits<qint64>::max());
-  QImageReader reader(&device);
-  reader.setDecideFormatFromContent(true);
+  QImageReader reader(&device, PictureFormatName(format));
+  reader.setAutoDetectImageFormat(false);  // that format's decoder or none
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
-  QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
+  if (!WithinHeaders(reader.size(), *headers)) return {};
   if (scaledTo.isValid() && !scaledTo.isEmpty()) reader.setScaledSize(scaledTo);
   QImage image = reader.read();
   if (image.isNull() || device.Stopped()) return {};

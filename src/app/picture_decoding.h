@@ -18,6 +18,10 @@ namespace yz {
 // Largest picture decoded, in pixels; a larger one (a decompression bomb) is
 // refused before any pixel is allocated.
 inline constexpr qint64 kMaxPicturePixels = 4096LL * 4096LL;
+// WebP is decoded in one call of its library, where no budget check can run:
+// its largest picture is one that decodes well inside the budget (under a
+// tenth of a second at this size, against half a second at the general cap).
+inline constexpr qint64 kMaxWebPPixels = 2048LL * 2048LL;
 
 // The work one decode may do.
 struct DecodeLimits {
@@ -34,8 +38,12 @@ struct DecodeLimits {
 
 // The first frame of `bytes`, stretched to `scaledTo` when it is valid; a
 // null image when the bytes are no picture, too large, or cost more than
-// `limits` allow.
+// `limits` allow. Only JPEG, PNG, GIF and WebP are decoded, told apart by
+// their signatures; bytes of any other format reach no decoder.
 QImage DecodePicture(const Bytes& bytes, QSize scaledTo = QSize(), const DecodeLimits& limits = {});
+
+// Processor time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime();
 
 // `image` laid over `background`: transparent areas take its colour.
 QImage OverBackground(QImage image, const QColor& background);

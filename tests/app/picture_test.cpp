@@ -18,6 +18,7 @@
 #include "app/list_view.h"
 #include "app/picture_decoder.h"
 #include "app/picture_decoding.h"
+#include "app/picture_headers.h"
 #include "app/qt_text.h"
 #include "controls/names.h"
 #include "test_pictures.h"
@@ -141,13 +142,93 @@ TEST(DecodeLimits, EveryPosterFormatDecodesThroughTheBoundedReads) {
       {"JPEG", Encoded(picture, "JPEG")},
       {"progressive JPEG", Encoded(picture, "JPEG", true)},
       {"WebP", Encoded(picture, "WEBP")},
-      {"BMP", Encoded(picture, "BMP")},
   };
   for (const auto& [name, bytes] : cases) {
     ASSERT_GT(bytes.size(), 512u) << name;
     const QImage image = DecodePicture(bytes, QSize(90, 120));
     EXPECT_EQ(image.size(), QSize(90, 120)) << name;
     EXPECT_TRUE(Near(Centre(image), Qt::magenta)) << name;
+  }
+}
+
+// ---- what the headers say ------------------------------------------------------
+
+Bytes Le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+Bytes Le24(int v) { return Le16(v) + static_cast<char>(v >> 16 & 0xFF); }
+Bytes Le32(std::uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
+Bytes Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+          static_cast<char>(v & 0xFF)};
+}
+
+// A GIF screen of 90 x 120 with one image of `w` x `h` at (x, y), its data
+// two empty sub-blocks.
+Bytes Gif(int x, int y, int w, int h) {
+  return Bytes("GIF89a") + Le16(90) + Le16(120) + Bytes("\x80\0\0", 3) + Bytes(6, '\0') +
+         Bytes("\x21\xF9\x04\0\0\0\0\0", 8) + "\x2C" + Le16(x) + Le16(y) + Le16(w) + Le16(h) +
+         Bytes("\0\x02\x01\x00\0\x3B", 6);
+}
+
+Bytes RiffChunk(const char* fourcc, const Bytes& data) {
+  return Bytes(fourcc, 4) + Le32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? "\0" : "");
+}
+Bytes WebP(const Bytes& chunks) { return "RIFF" + Le32(static_cast<std::uint32_t>(chunks.size() + 4)) + "WEBP" + chunks; }
+Bytes Vp8x(int w, int h) { return RiffChunk("VP8X", Bytes(4, '\0') + Le24(w - 1) + Le24(h - 1)); }
+Bytes Vp8l(int w, int h) {
+  return RiffChunk("VP8L", "\x2F" + Le32(static_cast<std::uint32_t>((w - 1) | (h - 1) << 14)) + Bytes(8, '\0'));
+}
+
+TEST(PictureHeaders, SignaturesAndTheLargestSizeInside) {
+  const Bytes png = Solid(Qt::red, "PNG");
+  const Bytes jpeg = Solid(Qt::red, "JPEG");
+  const Bytes webp = Solid(Qt::red, "WEBP");
+  // A second frame header, larger than the first.
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  const Bytes twoFrames = jpeg.substr(0, sof) + Bytes("\xFF\xC1\x00\x0B\x08", 5) + Bytes("\x9C\x40\x9C\x40", 4) +
+                          Bytes("\x01\x01\x11\x00", 4) + jpeg.substr(sof);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    PictureFormat format;
+    std::optional<PictureExtent> extent;
+  } cases[] = {
+      {"PNG", png, PictureFormat::Png, PictureExtent{60, 80}},
+      {"PNG header claiming 60000 x 60000", png.substr(0, 16) + Be32(60000) + Be32(60000) + png.substr(24),
+       PictureFormat::Png, PictureExtent{60000, 60000}},
+      {"PNG without its header", png.substr(0, 20), PictureFormat::Png, std::nullopt},
+      {"JPEG", jpeg, PictureFormat::Jpeg, PictureExtent{60, 80}},
+      {"JPEG with a larger second frame", twoFrames, PictureFormat::Jpeg, PictureExtent{40000, 40000}},
+      {"JPEG cut before its frame", jpeg.substr(0, sof), PictureFormat::Jpeg, std::nullopt},
+      {"GIF", Gif(0, 0, 90, 120), PictureFormat::Gif, PictureExtent{90, 120}},
+      {"GIF image larger than its screen", Gif(0, 0, 60000, 60000), PictureFormat::Gif, PictureExtent{60000, 60000}},
+      {"GIF image placed far off its screen", Gif(65000, 10, 10, 10), PictureFormat::Gif, PictureExtent{65010, 120}},
+      {"WebP", webp, PictureFormat::WebP, PictureExtent{60, 80}},
+      {"WebP canvas hiding a larger bitstream", WebP(Vp8x(90, 120) + Vp8l(16000, 16000)), PictureFormat::WebP,
+       PictureExtent{16000, 16000}},
+      {"WebP frame beyond its canvas",
+       WebP(Vp8x(90, 120) + RiffChunk("ANMF", Le24(5000) + Le24(0) + Le24(89) + Le24(119) + Bytes(4, '\0') +
+                                                  Vp8l(90, 120))),
+       PictureFormat::WebP, PictureExtent{10090, 120}},
+      {"WebP bitstream cut short", WebP(RiffChunk("VP8 ", "\x00\x00")), PictureFormat::WebP, std::nullopt},
+      {"WebP without a bitstream", WebP(RiffChunk("EXIF", "x")), PictureFormat::WebP, std::nullopt},
+      {"BMP", Encoded(QImage(QSize(4, 4), QImage::Format_RGB32), "BMP"), PictureFormat::None, std::nullopt},
+      {"MNG", Bytes("\x8AMNG\r\n\x1A\n", 8) + png.substr(8), PictureFormat::None, std::nullopt},
+      {"RIFF of another kind", "RIFF" + Le32(4) + "WAVE", PictureFormat::None, std::nullopt},
+      {"empty", "", PictureFormat::None, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SniffPictureFormat(c.bytes), c.format);
+    const std::optional<PictureExtent> extent = LargestPictureExtent(c.bytes, c.format);
+    ASSERT_EQ(extent.has_value(), c.extent.has_value());
+    if (extent) {
+      EXPECT_EQ(extent->width, c.extent->width);
+      EXPECT_EQ(extent->height, c.extent->height);
+    }
+    // What the headers refuse is no picture; the large ones reach no decoder.
+    if (!extent || extent->Pixels() > kMaxPicturePixels) {
+      EXPECT_TRUE(DecodePicture(c.bytes, QSize(90, 120)).isNull());
+    }
   }
 }
 
