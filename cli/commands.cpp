@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "core/update_check.h"
 #include "controls/control_model.h"
 #include "controls/names.h"
+#include "failed_requests.h"
 #include "play/play.h"
 #include "portal/readers.h"
 #include "check_portal.h"
@@ -146,6 +148,8 @@ std::string CheckPlayLine(const Args& a) {
 }
 
 Findings PlayFindings(Session& s, const Args& a) {
+  // An empty page address plays nothing: no address to show.
+  if (!IsFilled(Utf8ToText(a[1]))) return {};
   const Text address = LinePrefix(s.ctx().addresses, a[0]) + Utf8ToText(a[1]);
   Findings f;
   AddRow(f, {address}, {{"address", address}});
@@ -305,6 +309,28 @@ Outcome RunWords(const std::vector<std::string>& words, const Addresses& address
   return command->run(args, addresses, err);
 }
 
+namespace {
+
+bool AnyFilled(const Json& object) {
+  for (const Json& value : object) {
+    if (value.is_string() && IsFilled(value.get<std::string>())) return true;
+  }
+  return false;
+}
+
+// What is left of the findings when a request failed: the rows that pages
+// which came filled. The blank rows a list keeps for a page that never came
+// say nothing.
+Findings RowsThatCame(Findings f) {
+  std::erase_if(f.lines, [](const std::vector<Text>& cells) {
+    return std::none_of(cells.begin(), cells.end(), [](const Text& c) { return IsFilled(c); });
+  });
+  std::erase_if(f.objects, [](const Json& object) { return !AnyFilled(object); });
+  return f;
+}
+
+}  // namespace
+
 ExitStatus RunCommand(const std::vector<std::string>& words, const Addresses& addresses, bool json,
                       std::ostream& out, std::ostream& err) {
   Args args;
@@ -312,6 +338,10 @@ ExitStatus RunCommand(const std::vector<std::string>& words, const Addresses& ad
   const Command* command = FindCommand(words, args, error);
   if (command && command->printing) return command->printing(args, addresses, json, out, err);
   Outcome o = RunWords(words, addresses, err);
+  if (o.status == ExitStatus::RequestFailed) {
+    ReportFailedRequests(err, o.requests);
+    o.findings = RowsThatCame(std::move(o.findings));
+  }
   if (json) {
     PrintJsonLines(out, o.findings);
   } else {

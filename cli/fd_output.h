@@ -9,9 +9,15 @@
 
 namespace yz::cli {
 
+enum class Buffering {
+  Block,  // written when the buffer is full and at the end
+  Line,   // written at every line's end as well: a person watching sees each row
+  Auto,   // Line on a terminal, else Block
+};
+
 class FdOutputBuffer : public std::streambuf {
  public:
-  explicit FdOutputBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  FdOutputBuffer(int fd, Buffering buffering);
   ~FdOutputBuffer() override { Flush(); }
   FdOutputBuffer(const FdOutputBuffer&) = delete;
   FdOutputBuffer& operator=(const FdOutputBuffer&) = delete;
@@ -20,20 +26,26 @@ class FdOutputBuffer : public std::streambuf {
   bool Flush();
   // The errno of the first failed write, 0 while every write succeeded.
   int Error() const { return error_; }
+  bool LineBuffered() const { return lineBuffered_; }
 
  protected:
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
   int sync() override { return Flush() ? 0 : -1; }
 
  private:
   int fd_;
+  bool lineBuffered_;
   int error_ = 0;
   std::array<char, 1 << 16> buffer_;
 };
 
 class FdOutput : public std::ostream {
  public:
-  explicit FdOutput(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+  explicit FdOutput(int fd, Buffering buffering = Buffering::Auto)
+      : std::ostream(nullptr), buffer_(fd, buffering) {
+    rdbuf(&buffer_);
+  }
   bool Finish() { return buffer_.Flush(); }
   int Error() const { return buffer_.Error(); }
 

@@ -57,7 +57,8 @@ std::string HelpText() {
          "\n"
          "Output: UTF-8, one line per row, every column of the list (column 0 first)\n"
          "separated by a TAB. Inside a cell a backslash is written \\\\, a tab \\t, a CR \\r\n"
-         "and a LF \\n. With --json, one JSON object per line with named fields.\n"
+         "and a LF \\n; any other control character as \\xHH (C1 controls \\u00HH), HH\n"
+         "its code in hex. With --json, one JSON object per line with named fields.\n"
          "A text the window would show in a message box goes to stderr as a line\n"
          "\"message: TEXT\".\n"
          "\n"
@@ -69,7 +70,9 @@ std::string HelpText() {
          "     check-portal: a reader came out empty or was not reached\n"
          "  2  usage error\n"
          "  3  a request the command needed got no answer (no connection, time-out,\n"
-         "     size cap, refused address); an HTTP error page is an answer\n"
+         "     size cap, refused address); an HTTP error page is an answer. Each such\n"
+         "     request gives a line on stderr with its address and what failed, and\n"
+         "     the rows it would have filled are not printed\n"
          "  4  standard output could not be written\n";
 }
 

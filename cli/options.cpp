@@ -11,7 +11,7 @@ const std::vector<OptionInfo>& Options() {
     std::vector<OptionInfo> all;
     for (const OptionSpec& o : OptionTable()) all.push_back({"--" + std::string(o.name), o.valueName, o.help});
     all.push_back({"--json", {}, "JSON Lines instead of TAB-separated text"});
-    all.push_back({"--version", {}, "the program's version"});
+    all.push_back({"--version", {}, "the program's version (also -V)"});
     all.push_back({"--help", {}, "this text (also -h)"});
     return all;
   }();
@@ -45,6 +45,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     if (a == "-h") {
       line.help = true;
+      continue;
+    }
+    if (a == "-V") {
+      line.version = true;
       continue;
     }
     // A lone "-" and anything not starting with '-' is a word of the command.

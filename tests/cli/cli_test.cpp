@@ -212,7 +212,7 @@ TEST_F(CliTest, HelpDocumentsOptionsCommandsAndOutput) {
                            "sites tv DETAIL_PATH", "episodes search4 SITE_NAME DETAIL TITLE",
                            "sources movies DETAIL_PATH TITLE", "issues search DETAIL_ADDRESS",
                            "play LINE PAGE_ADDRESS", "check-update", "check-portal [TITLE]", "--json", "--version",
-                           "--name=VALUE", "message: TEXT", "\\t", "0  ", "1  ", "2  usage", "3  ", "4  "})
+                           "--name=VALUE", "message: TEXT", "\\t", "\\xHH", "0  ", "1  ", "2  usage", "3  ", "4  "})
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
 

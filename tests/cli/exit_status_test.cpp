@@ -57,20 +57,56 @@ TEST_F(CliTest, ExitStatusTellsFoundNothingAndNoAnswerAlike) {
   }
 }
 
+// Exit 3 says why on stderr, one line per failed request naming its address,
+// and prints no rows for the page that never came.
 TEST(CliExitStatus, AnUnreachablePortalIsThreeNotBlankRows) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"catalogue", "tv"},
-      {"catalogue", "variety"},
-      {"search", "qingshan"},
-      {"details", "tv", "/tv/qs.html"},
-      {"check-update"},
+  const std::string refused = ": could not connect to the server";
+  struct Case {
+    std::vector<std::string> command;
+    std::string out;
+    std::vector<std::string> err;
   };
-  for (const std::vector<std::string>& command : commands) {
-    SCOPED_TRACE(command[0]);
+  const std::vector<Case> cases = {
+      {{"catalogue", "tv"}, "", {"yingzhou-cli: " + kDeadBase + "/dianshi/list" + refused}},
+      {{"--json", "catalogue", "variety"}, "", {"yingzhou-cli: " + kDeadBase + "/zongyi/list" + refused}},
+      {{"search", "qingshan"},
+       "",
+       {"message: 网络连接失败，请检查网络后重试！",
+        "yingzhou-cli: " + kDeadBase + "/index.php?kw=qingshan&from=" + refused}},
+      {{"details", "tv", "/tv/qs.html"}, "", {"yingzhou-cli: " + kDeadBase + "/tv/qs.html" + refused}},
+      {{"--json", "details", "tv", "/tv/qs.html"}, "", {"yingzhou-cli: " + kDeadBase + "/tv/qs.html" + refused}},
+      // The update check's answer is its verdict, not a row of the page.
+      {{"check-update"}, "failed\n", {"yingzhou-cli: " + kDeadBase + "/notice.html" + refused}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0] + " " + c.command[1]);
     std::vector<std::string> args = {"--portal", kDeadBase, "--search-host", kDeadBase,
                                      "--notice", kDeadBase + "/notice.html"};
-    args.insert(args.end(), command.begin(), command.end());
-    EXPECT_EQ(RunCli(args).status, 3);
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    Outcome o = RunCli(args);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(Lines(o.err), c.err);
+  }
+}
+
+TEST_F(CliTest, EachFailedRequestIsNamedWithItsReason) {
+  struct Case {
+    std::vector<std::string> command;
+    std::string notice;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"details", "tv", "/_test/redirect?to=ftp://127.0.0.1/x"}, "/notice.html",
+       "yingzhou-cli: " + base_ + "/_test/redirect?to=ftp://127.0.0.1/x: refused: the address, or a redirect, is neither http nor https"},
+      {{"check-update"}, "/_test/stall?ms=200&after=5",
+       "yingzhou-cli: " + base_ + "/_test/stall?ms=200&after=5: the response broke off part way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    Outcome o = Run(c.command, c.notice);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(Lines(o.err), std::vector<std::string>{c.err});
   }
 }
 
