@@ -14,6 +14,7 @@
 #include "controls/loading_picture.h"
 #include "controls/names.h"
 #include "controls/newest_load.h"
+#include "controls/page_origins.h"
 #include "text/text.h"
 
 namespace yz {
@@ -60,6 +61,12 @@ struct Context {
   // The detail panel (poster, names, synopsis): a newer click's load
   // supersedes the older ones.
   std::shared_ptr<NewestLoad> detailPanel = std::make_shared<NewestLoad>();
+  // Where each list's page came from, for the addresses its rows name;
+  // page_requests.h records and reads it.
+  std::shared_ptr<PageOrigins> pageOrigins = std::make_shared<PageOrigins>();
+  // Tests only: the pages requested here (on loopback) count as coming from
+  // a public host.
+  bool pagesCountAsPublic = false;
 };
 
 // True once the program is ending: workers skip what only the user would see.

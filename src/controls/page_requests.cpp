@@ -10,13 +10,17 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path) {
   return net::ResolveOnBase(addresses.portalBase, path).value_or(Text{});
 }
 
+std::string OriginOfList(const Context& ctx, const std::string& list) {
+  return ctx.pageOrigins && !list.empty() ? ctx.pageOrigins->Of(list) : std::string();
+}
+
 namespace {
 
 // The page request of a context, recorded in its request log; a list load's
 // page is given up once the load is superseded, and its list's posters follow
 // over its connection.
 Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
-                 net::RequestOutcome& outcome) {
+                 const std::string& namedIn, net::RequestOutcome& outcome) {
   FetchPageOptions options;
   UseConnection(ctx.addresses, options);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
@@ -24,27 +28,31 @@ Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
     options.stillWanted = [ui = ctx.ui, load = *load] { return ui->IsCurrent(load); };
     options.shared = ctx.transfers;
   }
+  options.namedFrom = OriginOfList(ctx, namedIn);
+  options.originCountsAsPublic = ctx.pagesCountAsPublic;
   Text page = FetchPage(address, options);
   outcome = options.outcome;
+  if (load && ctx.pageOrigins && outcome.Answered()) ctx.pageOrigins->Record(*load, options.origin);
   if (ctx.requests) ctx.requests->Record(address, outcome.status);
   return page;
 }
 
 }  // namespace
 
-Text FetchPageFor(const Context& ctx, const Text& address) {
+Text FetchPageFor(const Context& ctx, const Text& address, const std::string& namedIn) {
   net::RequestOutcome outcome;
-  return RequestPage(ctx, address, nullptr, outcome);
+  return RequestPage(ctx, address, nullptr, namedIn, outcome);
 }
 
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
                       net::RequestOutcome& outcome) {
-  return RequestPage(ctx, address, &load, outcome);
+  return RequestPage(ctx, address, &load, {}, outcome);
 }
 
-Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load) {
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
+                      const std::string& namedIn) {
   net::RequestOutcome outcome;
-  return FetchListPageFor(ctx, address, load, outcome);
+  return RequestPage(ctx, address, &load, namedIn, outcome);
 }
 
 Bytes FetchPageInetFor(const Context& ctx, const Text& address) {

@@ -16,15 +16,20 @@ namespace yz {
 // the portal base; empty when the path would lead off the portal's host.
 Text PortalPageAddress(const Addresses& addresses, const Text& path);
 
-Text FetchPageFor(const Context& ctx, const Text& address);
+// `namedIn`: the list whose row named `address`, empty for an address no
+// page named (the portal's own pages, the update notice).
+Text FetchPageFor(const Context& ctx, const Text& address, const std::string& namedIn = {});
 Bytes FetchPageInetFor(const Context& ctx, const Text& address);
 // The page of a list load, abandoned as soon as a newer load supersedes it;
 // over the shared transfers when the context has them. `outcome` tells a
 // request that brought no page (outcome.Answered() false) from a page that
-// came back empty.
+// came back empty. The page's origin is recorded for the load's list.
 Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
                       net::RequestOutcome& outcome);
-Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load);
+Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& load,
+                      const std::string& namedIn = {});
+// The origin to judge an address named in `list` from; empty when unknown.
+std::string OriginOfList(const Context& ctx, const std::string& list);
 
 // Options of a request made for a program with these addresses: their
 // proxy and certificates.

@@ -348,6 +348,7 @@ CurlTransfer::CurlTransfer(CURL* easy, const ExchangeRequest& r)
   state_.maxBodyBytes = std::min(r.maxBodyBytes, kMaxBodyBytes);
   state_.guard.active = !r.proxy || r.proxy->empty();
   state_.guard.originCountsAsPublic = r.originCountsAsPublic;
+  if (!r.namedFrom.empty()) state_.guard.originIp = r.namedFrom;
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -405,6 +406,7 @@ ExchangeResult CurlTransfer::Finish(CURLcode code, GaveUp gaveUp) {
   }
   outcome.status = outcome.reached == Reached::Complete ? RequestStatus::Ok
                                                         : FailureStatus(code, gaveUp, t, outcome.reached);
+  if (t.guard.active) result.origin = t.guard.lastPeer;
   return result;
 }
 

@@ -54,12 +54,21 @@ struct ExchangeRequest {
   // Tests only: judge a loopback origin as a public one, so that a redirect
   // from it into the local network is refused.
   bool originCountsAsPublic = false;
+  // The origin (ExchangeResult::origin) of the page that named this address,
+  // when a page did: the request is judged as a redirect from there, so that
+  // a page from a public host cannot lead into the local network. Empty: the
+  // request's own first peer is its origin.
+  std::string namedFrom;
 };
 
 struct ExchangeResult {
   RequestOutcome outcome;
   std::string headerBlock;  // the final response's status line and headers, CRLF ended, with the empty line
   Bytes body;
+  // The peer the response came from, as origins are judged (what a request
+  // named by this response passes as namedFrom); empty when unknown, as
+  // through a proxy.
+  std::string origin;
 };
 
 ExchangeResult RunExchange(const ExchangeRequest& request);

@@ -25,16 +25,21 @@ enum class GaveUp { No, Cancelled, Idle, Deadline };
 struct RedirectGuard {
   bool active = true;  // off behind a proxy: the proxy makes the connections
   bool originCountsAsPublic = false;
-  std::optional<std::string> originIp;
+  std::optional<std::string> originIp;  // set beforehand for an address a page named
+  std::string lastPeer;                 // the latest peer allowed, as judged
   bool refused = false;
 
   bool Allows(const std::string& targetIp) {
     if (!active) return true;
     if (!originIp) {
       originIp = originCountsAsPublic ? std::string("192.0.2.1") : targetIp;
+      lastPeer = *originIp;
       return true;
     }
-    if (MayFollowRedirect(*originIp, targetIp)) return true;
+    if (MayFollowRedirect(*originIp, targetIp)) {
+      lastPeer = targetIp;
+      return true;
+    }
     refused = true;
     return false;
   }

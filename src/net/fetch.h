@@ -52,6 +52,11 @@ struct FetchPageOptions {
   // Certificates to trust instead of the system's (a bundle, a folder).
   std::string caFile;
   std::string caDir;
+  // The origin of the page that named the address (see
+  // net::ExchangeRequest::namedFrom); out: this page's origin, for the
+  // addresses it names.
+  std::string namedFrom;
+  std::string origin;  // out
 };
 
 struct FetchPageInetOptions {
@@ -72,6 +77,11 @@ struct FetchPageInetOptions {
   // Certificates to trust instead of the system's (a bundle, a folder).
   std::string caFile;
   std::string caDir;
+  // The origin of the page that named the address (see
+  // net::ExchangeRequest::namedFrom); out: this page's origin, for the
+  // addresses it names.
+  std::string namedFrom;
+  std::string origin;  // out
 };
 
 // The body as program text (charset of a meta tag honoured); empty on failure.

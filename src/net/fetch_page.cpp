@@ -71,6 +71,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   r.originCountsAsPublic = o.originCountsAsPublic;
   r.caFile = o.caFile;
   r.caDir = o.caDir;
+  r.namedFrom = o.namedFrom;
 
   net::ExchangeResult x;
   if (o.shared && o.shared->HasRoom()) {
@@ -82,6 +83,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   if (!x.outcome.Answered()) return Failed(o, x.outcome);
 
   o.outcome = x.outcome;
+  o.origin = std::move(x.origin);
   o.returnedHeaders = net::NormaliseCookieNames(x.headerBlock);
   // A body cut short stays reported as such, whatever the status line said.
   o.statusText = o.outcome.Ok() ? net::StatusText(o.returnedHeaders) : net::FailureMessage(o.outcome);

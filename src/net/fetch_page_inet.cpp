@@ -70,11 +70,13 @@ std::optional<ExchangeRequest> InetRequest(const Text& address, FetchPageInetOpt
   r.originCountsAsPublic = o.originCountsAsPublic;
   r.caFile = o.caFile;
   r.caDir = o.caDir;
+  r.namedFrom = o.namedFrom;
   return r;
 }
 
 Bytes InetResponse(ExchangeResult&& x, FetchPageInetOptions& o) {
   o.outcome = x.outcome;
+  o.origin = std::move(x.origin);
   o.returnedHeaders = x.outcome.Answered() ? NormaliseCookieNames(x.headerBlock) : Text{};
   o.returnedCookies = CookiesOf(o.returnedHeaders);
   return std::move(x.body);

@@ -1,5 +1,6 @@
 // Which peer addresses belong to the local network (this machine, private
-// and link-local ranges), and whether a redirect may lead into one.
+// and link-local ranges), and whether a redirect may lead into one. An
+// address a page names is judged the same way, from the page's origin.
 #pragma once
 
 #include <string_view>

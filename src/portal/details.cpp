@@ -61,6 +61,7 @@ struct PanelRequest {
   Text posterAddress;
   Text pageAddress;
   DetailProfile profile = DetailProfile::CastToSites;
+  std::string namedIn;  // the list whose row named both
 };
 
 // Requests the poster and the page side by side, then writes the panel in one
@@ -70,11 +71,11 @@ void FillPanel(const Context& ctx, NewestLoad::Ticket ticket, const PanelRequest
   std::future<Bytes> poster;
   if (!request.posterAddress.empty()) {
     poster = std::async(std::launch::async,
-                        [&ctx, &request] { return FetchPosterFor(ctx, request.posterAddress); });
+                        [&ctx, &request] { return FetchPosterFor(ctx, request.posterAddress, request.namedIn); });
   }
   std::optional<DetailLabels> labels;
   if (!request.pageAddress.empty()) {
-    labels = ParseDetailPage(request.profile, FetchPageFor(ctx, request.pageAddress));
+    labels = ParseDetailPage(request.profile, FetchPageFor(ctx, request.pageAddress, request.namedIn));
   }
   const bool hasPoster = poster.valid();
   const Bytes picture = hasPoster ? poster.get() : Bytes();
@@ -91,6 +92,7 @@ void LoadResultDetails(const Context& ctx, NewestLoad::Ticket ticket) {
   // The selected row is read once, so the fields all belong to one result.
   const SearchResult result = ctx.ui->Selected<SearchResult>();
   PanelRequest request;
+  request.namedIn = names::ResultsList;
   request.posterAddress = result.posterAddress;
   std::optional<DetailProfile> profile = ProfileForCategory(result.category);
   if (profile && !result.detailAddress.empty()) {
@@ -104,6 +106,7 @@ void LoadCatalogueDetails(const Context& ctx, NewestLoad::Ticket ticket, const C
   ControlModel& ui = *ctx.ui;
   const CataloguePick row = c.pickSelected(ui);
   PanelRequest request;
+  request.namedIn = c.list;
   request.posterAddress = row.posterAddress;
   // A row without a detail path, or with one that leads off the portal, has
   // nothing to request.

@@ -41,7 +41,10 @@ void RunMovieSources(const Context& ctx, const ListLoad& load, const MovieSource
   if (!ui.IsCurrent(load)) return;
   // Opened from a search result, the lists were arranged before the start.
   if (request.from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  ReadInput input{.detailAddress = request.detailAddress, .label = request.labelPrefix};
+  // A search result's address was named by the search page.
+  ReadInput input{.detailAddress = request.detailAddress,
+                  .label = request.labelPrefix,
+                  .namedIn = request.from == OpenedFrom::SearchResult ? names::ResultsList : ""};
   if (LoadRows(ctx, load, MovieSourceReader(), input).rows.empty()) {
     if (!ui.IsCurrent(load) || ShuttingDown(ctx)) return;
     Text message = request.from == OpenedFrom::CatalogueList ? "暂不支持该视频！"_gbk

@@ -27,6 +27,9 @@ struct ReadInput {
   Text siteCode{};       // episodes: the site asked for
   Text title{};          // episodes: put before each episode's number
   Text label{};          // movie sources: put before each source's name
+  // The list whose row named detailAddress (a search result's): its page's
+  // origin judges where the address may lead (see FetchListPageFor).
+  std::string namedIn{};
 };
 
 // How a reader's address is formed.

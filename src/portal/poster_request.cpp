@@ -21,9 +21,10 @@ Bytes PosterBytes(net::ExchangeResult&& result, FetchPageInetOptions& options) {
   return bytes;
 }
 
-Bytes FetchPosterFor(const Context& ctx, const Text& address) {
+Bytes FetchPosterFor(const Context& ctx, const Text& address, const std::string& namedIn) {
   FetchPageInetOptions options;
   UseConnection(ctx.addresses, options);
+  options.namedFrom = OriginOfList(ctx, namedIn);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   std::optional<net::ExchangeRequest> r = PosterRequest(address, options);
   if (!r) return {};

@@ -21,7 +21,8 @@ std::optional<net::ExchangeRequest> PosterRequest(const Text& address,
 // The poster's bytes from its exchange: empty when the body went over the cap.
 Bytes PosterBytes(net::ExchangeResult&& result, FetchPageInetOptions& options);
 
-// One poster on the calling thread, abandoned when the program is ending.
-Bytes FetchPosterFor(const Context& ctx, const Text& address);
+// One poster on the calling thread, abandoned when the program is ending;
+// `namedIn`: the list whose row named it (see FetchPageFor).
+Bytes FetchPosterFor(const Context& ctx, const Text& address, const std::string& namedIn = {});
 
 }  // namespace yz

@@ -16,7 +16,7 @@ template <class Row>
 ReadResult<Row> LoadRows(const Context& ctx, const ListLoad& load, const PageReader<Row>& reader,
                          const ReadInput& input) {
   const Text address = reader.Address(ctx.addresses, input);
-  ReadResult<Row> result = reader.Read(FetchListPageFor(ctx, address, load), input);
+  ReadResult<Row> result = reader.Read(FetchListPageFor(ctx, address, load, input.namedIn), input);
   for (const Row& row : result.rows) {
     if (ctx.ui->Append(load, row) < 0) break;  // a newer load owns the list
   }

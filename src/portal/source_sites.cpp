@@ -77,7 +77,7 @@ void RunSeriesSites(const Context& ctx, const ListLoad& load, const SearchResult
   if (!ui.IsCurrent(load)) return;
   // The second series kind names its sites anywhere in the page.
   SiteScope scope = result.category == "2" ? SiteScope::ServerDataBlock : SiteScope::WholePage;
-  if (!LoadRows(ctx, load, SiteReader(scope), {.detailAddress = result.detailAddress}).rows.empty()) return;
+  if (!LoadRows(ctx, load, SiteReader(scope), {.detailAddress = result.detailAddress, .namedIn = names::ResultsList}).rows.empty()) return;
   if (ui.IsCurrent(load) && !ShuttingDown(ctx)) ShowNoSiteMessage(ctx);
 }
 

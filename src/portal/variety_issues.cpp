@@ -29,7 +29,9 @@ void RunVarietyIssues(const Context& ctx, const ListLoad& load, OpenedFrom from,
   ControlModel& ui = *ctx.ui;
   if (!ui.IsCurrent(load)) return;
   if (from == OpenedFrom::CatalogueList) ShowSeriesLists(ui, false);
-  LoadRows(ctx, load, VarietyIssueReader(), {.detailAddress = detailAddress});
+  // A search result's address was named by the search page.
+  const std::string namedIn = from == OpenedFrom::SearchResult ? names::ResultsList : "";
+  LoadRows(ctx, load, VarietyIssueReader(), {.detailAddress = detailAddress, .namedIn = namedIn});
 }
 
 void LoadVarietyIssues(const Context& ctx, OpenedFrom from) {
