@@ -3,9 +3,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QWindow>
 
 #include "app/picture_decoder.h"
+#include "app/picture_decoding.h"
 #include "app/window_style.h"
 
 namespace yz {
@@ -33,6 +35,9 @@ void PictureView::SetPictureBytes(Bytes bytes) {
   PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), asked_, ticket};
   decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
     if (ticket != *asked_) return;
+    if (image.isNull() && placeholderWhenUndecodable_) {
+      image = PlaceholderPicture(size(), devicePixelRatioF()).toImage();
+    }
     image_ = std::move(image);
     update();
   });
@@ -179,6 +184,41 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
   PaintFocusMark(p, rect().adjusted(2, 2, -2, -2));
 }
 
+// ---- TabStrip ---------------------------------------------------------------------
+
+TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
+  setDrawBase(false);
+  setExpanding(false);
+  setFocusPolicy(Qt::TabFocus);  // the arrow keys then turn the tabs
+  NameScrollButtons();
+}
+
+void TabStrip::AddTab(const QString& caption) {
+  const int index = addTab(caption);
+  setAccessibleTabName(index, caption.trimmed());
+}
+
+// The scroll buttons come named in English from the toolkit.
+void TabStrip::NameScrollButtons() {
+  // The toolkit makes the left one first.
+  const QList<QToolButton*> buttons = findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+  if (buttons.size() != 2) return;
+  buttons[0]->setAccessibleName(tr("向左滚动"));
+  buttons[1]->setAccessibleName(tr("向右滚动"));
+}
+
+void TabStrip::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) NameScrollButtons();
+  QTabBar::changeEvent(event);
+}
+
+void TabStrip::paintEvent(QPaintEvent* event) {
+  QTabBar::paintEvent(event);
+  if (!hasFocus() || currentIndex() < 0) return;
+  QPainter p(this);
+  PaintFocusMark(p, tabRect(currentIndex()).intersected(rect()));
+}
+
 // ---- PagedControl -----------------------------------------------------------------
 
 PagedControl::PagedControl(const std::vector<QString>& captions, bool showTabs, QWidget* parent)
@@ -189,11 +229,8 @@ PagedControl::PagedControl(const std::vector<QString>& captions, bool showTabs, 
     pages_.push_back(page);
   }
   if (showTabs) {
-    tabs_ = new QTabBar(this);
-    tabs_->setDrawBase(false);
-    tabs_->setExpanding(false);
-    tabs_->setFocusPolicy(Qt::TabFocus);  // the arrow keys then turn the tabs
-    for (const QString& c : captions) tabs_->addTab(c);
+    tabs_ = new TabStrip(this);
+    for (const QString& c : captions) tabs_->AddTab(c);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
       if (index == current_) return;
       SetCurrentPage(index);

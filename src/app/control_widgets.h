@@ -30,6 +30,8 @@ class PictureDecoder;
 class PictureView : public QWidget {
   Q_OBJECT
  public:
+  // Bytes that give no picture show the placeholder instead of nothing.
+  void SetPlaceholderWhenUndecodable(bool on) { placeholderWhenUndecodable_ = on; }
   PictureView(PictureDecoder* decoder, QWidget* parent = nullptr);
   void SetPictureBytes(Bytes bytes);
   bool HasPicture() const { return !image_.isNull(); }
@@ -40,6 +42,7 @@ class PictureView : public QWidget {
  private:
   PictureDecoder* decoder_;
   QImage image_;
+  bool placeholderWhenUndecodable_ = false;
   // Counts the pictures asked for: only the newest is decoded and shown.
   std::shared_ptr<std::atomic<std::uint64_t>> asked_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
@@ -123,6 +126,23 @@ class LinkLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The tab strip of a tab control. Its captions are drawn as given, padding
+// and all; its tabs are named without the padding. The current tab carries
+// the focus mark while the strip has the focus.
+class TabStrip : public QTabBar {
+  Q_OBJECT
+ public:
+  explicit TabStrip(QWidget* parent = nullptr);
+  void AddTab(const QString& caption);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void NameScrollButtons();
+};
+
 // A tab control: one child container per page, all covering the control, of
 // which only the current one is shown; with `showTabs` a tab strip lies over
 // the top. pageChosen() is raised only when the user picks a tab.
@@ -133,7 +153,7 @@ class PagedControl : public QWidget {
   QWidget* Page(int index) const;
   int CurrentPage() const { return current_; }
   void SetCurrentPage(int index);
-  QTabBar* Tabs() const { return tabs_; }
+  TabStrip* Tabs() const { return tabs_; }
 
  signals:
   void pageChosen(int index);
@@ -145,7 +165,7 @@ class PagedControl : public QWidget {
   void Layout();
 
   std::vector<QWidget*> pages_;
-  QTabBar* tabs_ = nullptr;
+  TabStrip* tabs_ = nullptr;
   int current_ = 0;
 };
 

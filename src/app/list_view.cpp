@@ -1,9 +1,15 @@
 #include "app/list_view.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+
+#include <QApplication>
 
 #include <set>
 
@@ -41,6 +47,38 @@ QString ListStyle(const ControlDef& def) {
       .arg(back.name(), ink.name(), ink.lighter(125).name(), Rgb(kSelectedRowBackground).name(),
            QLatin1String(kFocusMarkColour));
 }
+
+// Draws a row's poster itself, as it is: the style would tint the picture of
+// a selected row in the selection's colour.
+class PosterDelegate : public QStyledItemDelegate {
+ public:
+  PosterDelegate(ListRowsModel* rows, QObject* parent) : QStyledItemDelegate(parent), rows_(rows) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() != 0) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect at = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, widget);
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPixmap poster = selected ? rows_->SelectedPoster(index.row()) : rows_->Poster(index.row());
+    if (poster.isNull()) return;
+    QSize size = poster.deviceIndependentSize().toSize().scaled(at.size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(at.center());
+    painter->drawPixmap(target, poster);
+  }
+
+ private:
+  ListRowsModel* rows_;
+};
 
 }  // namespace
 
@@ -136,6 +174,27 @@ QPixmap ListRowsModel::Poster(int row) const {
   return rows_[row].poster;
 }
 
+QPixmap ListRowsModel::SelectedPoster(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return rows_[row].selectedPoster;
+}
+
+QString ListRowsModel::RowName(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  // Lines, and runs of spaces that set texts apart, become one separator.
+  static const QRegularExpression breaks(QStringLiteral("\\n|\\s{2,}"));
+  QStringList parts;
+  const Row& r = rows_[row];
+  for (std::size_t c = 0; c < r.shown.size() && c < def_.columns.size(); ++c) {
+    if (def_.columns[c].width == 0) continue;  // hidden: never read out
+    for (const QString& part : r.shown[c].split(breaks, Qt::SkipEmptyParts)) {
+      const QString trimmed = part.trimmed();
+      if (!trimmed.isEmpty()) parts.push_back(trimmed);
+    }
+  }
+  return parts.join(tr("，"));
+}
+
 int ListRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -178,7 +237,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
 
 QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  if (role == Qt::DisplayRole) return FromUtf8(def_.columns[section].caption);
+  if (role == Qt::DisplayRole) return DefinitionText(def_.columns[section].caption);
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(def_.columns[section].centred ? Qt::AlignCenter
                                                              : Qt::AlignLeft | Qt::AlignVCenter);
@@ -205,10 +264,21 @@ ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* pare
   setFont(ControlFont(def.fontPx, def.bold));
   if (posters) setIconSize(QSize(kPosterWidth, kPosterHeight));
   setStyleSheet(ListStyle(def));
+  if (posters) setItemDelegate(new PosterDelegate(rows_, this));
   ApplyColumns();
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) emit selectionSettled(current.row());
+  });
+  // Rows gone: a moment's wait for a row that is no more ends.
+  connect(rows_, &QAbstractItemModel::modelReset, &settle_, &QTimer::stop);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (!showing_) emit selectionEdited(current.isValid() ? current.row() : -1);
+            if (showing_) return;
+            emit selectionEdited(current.isValid() ? current.row() : -1);
+            if (keying_ && current.isValid()) settle_.start();
           });
 }
 
@@ -229,6 +299,7 @@ void ListView::ApplyColumns() {
 
 void ListView::ShowSelectedRow(int row) {
   showing_ = true;
+  if (row != (currentIndex().isValid() ? currentIndex().row() : -1)) settle_.stop();
   if (row >= 0 && row < rows_->rowCount()) {
     // The row the user pressed is current already (in the column pressed):
     // making another cell current would scroll a partly shown row into view
@@ -250,6 +321,7 @@ void ListView::mousePressEvent(QMouseEvent* event) {
   showing_ = true;  // the press reports the row itself
   QTreeView::mousePressEvent(event);
   showing_ = false;
+  settle_.stop();  // the press shows the row itself
   if (event->button() != Qt::LeftButton) {
     if (row >= 0) emit selectionEdited(row);
     return;
@@ -269,12 +341,75 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListView::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    keying_ = true;
     QTreeView::keyPressEvent(event);
+    keying_ = false;
     return;
   }
+  settle_.stop();  // Enter shows the row as a press does
   const QModelIndex current = currentIndex();
   if (current.isValid()) emit rowEntered(current.row());
   event->accept();
+}
+
+void ListView::SetEmptyText(const QString& text) {
+  if (text == emptyText_) return;
+  emptyText_ = text;
+  viewport()->update();
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (emptyText_.isEmpty() || rows_->rowCount() > 0) return;
+  QPainter p(viewport());
+  p.setPen(palette().color(QPalette::Text));
+  p.setFont(ControlFont(12, false));
+  p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+             emptyText_);
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+  // Coming in by Tab leaves the selection as it was: the view would make its
+  // first row current, and nothing was chosen there.
+  const bool hadCurrent = currentIndex().isValid();
+  showing_ = true;
+  QTreeView::focusInEvent(event);
+  if (!hadCurrent && currentIndex().isValid()) {
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+  showing_ = false;
+}
+
+void ListView::RepaintRow(int row) {
+  const QModelIndex first = rows_->index(row, 0);
+  QRect rect = visualRect(first);
+  rect.setLeft(0);
+  rect.setRight(viewport()->width());
+  viewport()->update(rect);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // Not the tree view's own: it names cells, hidden columns counted, to
+  // assistive tools, where ours are rows (app/accessibility.h).
+  QAbstractItemView::currentChanged(current, previous);
+  if (previous.isValid()) RepaintRow(previous.row());
+  if (current.isValid()) RepaintRow(current.row());
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  if (!QAccessible::isActive()) return;
+  for (const QModelIndex& index : selected.indexes()) {
+    if (index.column() != 0) continue;
+    QAccessibleEvent event(this, QAccessible::Selection);
+    event.setChild(index.row());
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 }  // namespace yz

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeView>
 
 #include <atomic>
@@ -45,6 +46,11 @@ class ListRowsModel : public QAbstractTableModel {
   bool HasPosters() const { return decoder_ != nullptr; }
   int Resets() const { return resets_; }
   QPixmap Poster(int row) const;
+  // The poster as drawn on the selected row.
+  QPixmap SelectedPoster(int row) const;
+  // What a sighted user reads on the row: its shown texts, line by line,
+  // without the hidden columns.
+  QString RowName(int row) const;
   // Bytes of the pictures the rows hold (the shared placeholder once).
   qint64 PosterBytes() const;
 
@@ -84,6 +90,9 @@ class ListView : public QTreeView {
   const std::string& Name() const { return def_.name; }
   // Shows the control layer's selected row; raises nothing.
   void ShowSelectedRow(int row);
+  // A text shown where the rows would be, while there are none.
+  void SetEmptyText(const QString& text);
+  const QString& EmptyText() const { return emptyText_; }
 
  signals:
   // The left button went down on `row` (-1 off the rows), after the view
@@ -94,18 +103,33 @@ class ListView : public QTreeView {
   void rowEntered(int row);
   // The user moved the selection some other way (keyboard).
   void selectionEdited(int row);
+  // The keyboard moved the selection and left it on `row` for a moment.
+  void selectionSettled(int row);
+
+ public:
+  // How long a row chosen by the keyboard must stay chosen before it counts.
+  static constexpr int kSettleMs = 150;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  // Whole rows repainted, and assistive tools told of rows, not cells.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   void ApplyColumns();
+  void RepaintRow(int row);
 
   const ControlDef& def_;
   ListRowsModel* rows_;
   bool showing_ = false;  // applying the control layer's selection
+  bool keying_ = false;   // a key is moving the selection
+  QTimer settle_;         // runs from the last keyboard move
+  QString emptyText_;
 };
 
 }  // namespace yz

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,16 +12,19 @@
 #include "app/command_line.h"
 #include "app/disk_caches.h"
 #include "app/icons.h"
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/player_program.h"
 #include "app/qt_effects.h"
 #include "app/qt_text.h"
+#include "app/reach_notice.h"
 #include "app/window_handlers.h"
 #include "build_info.h"
 #include "controls/page_requests.h"
 #include "core/address_options.h"
 #include "core/program_addresses.h"
 #include "core/page_memory.h"
+#include "core/settings_file.h"
 #include "core/shell.h"
 
 namespace {
@@ -32,6 +36,15 @@ yz::CommandLine ReadCommandLine(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("yingzhou"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(yz::build::kVersion));
   return yz::ParseCommandLine(QCoreApplication::arguments());
+}
+
+// The settings file the user would write the portal into: --config's, or
+// the user's own.
+std::string SettingsFileInUse(const yz::CommandLine& commandLine) {
+  for (const yz::AddressOption& o : commandLine.addressOptions) {
+    if (o.key == "config") return o.value;
+  }
+  return yz::SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace
@@ -76,6 +89,10 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(yz::build::kAppId));
   QApplication::setFont(yz::ControlFont(12, false));
   QApplication::setWindowIcon(yz::LogoIcon());
+  QTranslator translation;
+  if (!yz::InstallWindowTranslation(yz::LanguageFromEnvironment(), translation)) {
+    std::fputs("yingzhou: the English texts could not be loaded; the window stays in Chinese\n", stderr);
+  }
   // The program ends through EndProgram only (close button, window closed).
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -85,6 +102,7 @@ int main(int argc, char* argv[]) {
       ui, yz::DefaultPlayerOptions(yz::PlayerNetworkArguments(addresses)));
   auto workers = std::make_shared<yz::Workers>();
   yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers, addresses)};
+  ctx.requests = std::make_shared<yz::RequestLog>();
   effects->SetStopRequests([effects, workers] {
     effects->ReleaseWaiting();
     workers->Shutdown();
@@ -93,6 +111,12 @@ int main(int argc, char* argv[]) {
   int code = 0;
   {
     auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx));
+    effects->SetWindow(window.get());
+    // Why nothing shows, when the portal cannot be reached.
+    yz::ReachNotice notice(addresses, ctx.requests, SettingsFileInUse(commandLine),
+                           [](const std::string& line) { std::fprintf(stderr, "yingzhou: %s\n", line.c_str()); });
+    window->SetNotice(notice.Text());
+    QObject::connect(&notice, &yz::ReachNotice::changed, window.get(), &yz::MainWindow::SetNotice);
     yz::OnMainWindowCreated(ctx);
     if (effects->EndRequested()) {
       code = effects->ExitCode();

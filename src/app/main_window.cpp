@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "app/accessibility.h"
 #include "app/control_descriptions.h"
 #include "app/control_widgets.h"
 #include "app/list_view.h"
@@ -15,6 +17,7 @@
 #include "app/qt_text.h"
 #include "app/window_style.h"
 #include "controls/names.h"
+#include "core/shell.h"
 
 namespace yz {
 namespace {
@@ -70,8 +73,9 @@ MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowH
       handlers_(std::move(handlers)),
       pictures_(new PictureDecoder(2, DecodeLimits{}, this)) {
   const WindowDef& def = MainWindowDef();
+  InstallAccessibleInterfaces();
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setWindowTitle(QStringLiteral("影舟"));
+  setWindowTitle(tr("影舟"));
   setFont(ControlFont(12, false));
   SetBackground(this, def.background);
   setStyleSheet(MainWindowStyleSheet());
@@ -79,6 +83,17 @@ MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowH
   setFixedSize(def.width, def.height);
 
   BuildControls();
+  {
+    const ControlDef* pages = FindControlDef(names::DetailPages);
+    firstPageNotice_ = new QLabel(static_cast<PagedControl*>(Control(names::DetailPages))->Page(0));
+    firstPageNotice_->setTextFormat(Qt::PlainText);
+    firstPageNotice_->setWordWrap(true);
+    firstPageNotice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    firstPageNotice_->setFont(ControlFont(12, false));
+    SetInk(firstPageNotice_, 0xC0C0C0);
+    firstPageNotice_->setGeometry(16, 16, pages->width - 32, pages->height - 32);
+    firstPageNotice_->hide();
+  }
   BuildMenu();
   ConnectEvents();
   DescribeControls();
@@ -118,7 +133,9 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
       }
       if (def.name == names::Logo) return new LogoView(parent);
       if (IsSpinner(def.name)) return new SpinnerView(parent);
-      return new PictureView(pictures_, parent);
+      auto* picture = new PictureView(pictures_, parent);
+      picture->SetPlaceholderWhenUndecodable(def.name == names::Poster);
+      return picture;
     }
     case ControlKind::TransparentLabel:
     case ControlKind::Label:
@@ -126,6 +143,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* edit = new QLineEdit(parent);
       edit->setFont(ControlFont(def.fontPx, def.bold));
+      if (def.name != names::SearchBox) edit->setFocusPolicy(Qt::NoFocus);  // holds data only
       if (def.name == names::SearchBox) edit->setStyleSheet(SearchBoxStyleSheet());
       return edit;
     }
@@ -141,7 +159,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
     }
     case ControlKind::TabControl: {
       std::vector<QString> captions;
-      for (const std::string& c : def.pages) captions.push_back(FromUtf8(c));
+      for (const std::string& c : def.pages) captions.push_back(DefinitionText(c));
       auto* tabs = new PagedControl(captions, def.name == names::CataloguePages, parent);
       SetBackground(tabs, def.background);
       if (tabs->Tabs()) tabs->Tabs()->setFont(ControlFont(def.fontPx, def.bold));
@@ -218,13 +236,21 @@ void MainWindow::ConnectEvents() {
     connect(list, &ListView::rowDoubleClicked, this, [this, name](int row) {
       ui_->SetSelectedRow(name, row);
       Run([&] { handlers_->ListDoubleClicked(name); });
+      KeepFocusAfter(name);
     });
     // Enter runs what a double-click runs: the press, then the double-click.
     connect(list, &ListView::rowEntered, this, [this, name](int row) {
       ui_->SetSelectedRow(name, row);
       Run([&] { handlers_->ListPressed(name); });
       Run([&] { handlers_->ListDoubleClicked(name); });
+      KeepFocusAfter(name);
     });
+    if (ListShowsDetails(name)) {
+      // The keyboard shows a row's details once it stays on the row.
+      connect(list, &ListView::selectionSettled, this, [this, name](int row) {
+        if (ui_->SelectedRow(name) == row) Run([&] { handlers_->ListPressed(name); });
+      });
+    }
   }
 
   connect(static_cast<PagedControl*>(Control(names::CataloguePages)), &PagedControl::pageChosen, this,
@@ -236,12 +262,16 @@ void MainWindow::ConnectEvents() {
 
 void MainWindow::DescribeControls() {
   setAccessibleName(windowTitle());
+  for (const ControlDescription& d : DetailControls()) {
+    if (QWidget* w = Control(d.control)) w->setAccessibleName(d.Name());
+  }
   QWidget* previous = nullptr;
   for (const ControlDescription& d : ClickableControls()) {
     QWidget* w = FocusWidget(d.control);
     if (!w) continue;
-    w->setAccessibleName(d.name);
+    w->setAccessibleName(d.Name());
     w->setToolTip(ToolTipFor(d));
+    w->setAccessibleDescription(w->toolTip());
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
@@ -267,7 +297,34 @@ void MainWindow::Activate(const std::string& name) {
     button->click();
   } else if (auto* link = qobject_cast<LinkLabel*>(w)) {
     emit link->pressed();
+    FocusPageList();
   }
+}
+
+// The list the user acted in keeps the focus; when the action hid it, the
+// focus goes to the list the action opened.
+void MainWindow::KeepFocusAfter(const std::string& list) {
+  QWidget* w = FocusWidget(list);
+  if (w && w->isVisible()) {
+    if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  FocusPageList();
+}
+
+// The first list shown on the detail panel's current page; the left
+// column's list when the page shows none.
+void MainWindow::FocusPageList() {
+  for (const ControlDef& def : MainWindowControls()) {
+    if (def.kind != ControlKind::ListView || def.parent.empty()) continue;
+    QWidget* w = Control(def.name);
+    if (w->isVisible()) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  Control(ui_->IsVisible(names::HistoryList) ? names::HistoryList : names::ResultsList)
+      ->setFocus(Qt::OtherFocusReason);
 }
 
 // Under the button when the keyboard clicked it, at the mouse otherwise.
@@ -346,7 +403,13 @@ ChangeBatch MainWindow::EverythingChanged() {
 }
 
 void MainWindow::Apply(const ChangeBatch& batch) {
-  for (const auto& [name, changes] : batch.controls) ApplyControl(name, changes);
+  bool moved = false;
+  for (const auto& [name, changes] : batch.controls) {
+    ApplyControl(name, changes);
+    moved = moved || changes.geometry;
+  }
+  if (moved) FitListsInPages();
+  if (!notice_.isEmpty()) ApplyNotice();
   if (!batch.ticks.empty()) ApplyTicks();
   if (batch.window) ApplyWindow();
 }
@@ -382,7 +445,16 @@ void MainWindow::ApplyText(const ControlDef& def, QWidget* w) {
     // Typing wrote this text already; rewriting it would move the cursor.
     if (FromQString(edit->text()) != text) edit->setText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(DisplayText(text));
+    // The definition's own captions in the window's language; any other
+    // text as it came.
+    const bool own = !def.text.empty() && TextToUtf8(text) == def.text;
+    label->setText(own ? DefinitionText(def.text) : DisplayText(text));
+    // A translated caption may be longer than the one the label was made for.
+    if (own && !label->wordWrap() && label->sizeHint().width() > label->width()) {
+      label->resize(label->sizeHint().width(), label->height());
+    }
+    // A named label reads its text as its description.
+    if (!label->accessibleName().isEmpty()) label->setAccessibleDescription(label->text());
   }
 }
 
@@ -420,6 +492,39 @@ void MainWindow::ApplyPage(const std::string& name, PagedControl* tabs) {
       Run([&] { handlers_->InnerTabChanged(ui_->CurrentPage(names::CataloguePages)); });
     });
   }
+}
+
+// A list reaching below its page would hide its last rows and the bottom of
+// its focus outline: it ends where the page ends.
+void MainWindow::FitListsInPages() {
+  for (const ControlDef& def : MainWindowControls()) {
+    if (def.kind != ControlKind::ListView || def.parent.empty()) continue;
+    QWidget* w = Control(def.name);
+    const Geometry g = ui_->GetGeometry(def.name);
+    const int room = w->parentWidget()->height() - g.top;
+    const int height = room > 0 ? std::min(g.height, room) : g.height;
+    if (w->height() != height) w->resize(w->width(), height);
+  }
+}
+
+void MainWindow::SetNotice(const QString& text) {
+  notice_ = text;
+  for (const char* name : {names::ResultsList, names::HotSeriesList, names::NewMoviesList, names::HotVarietyList}) {
+    List(name)->SetEmptyText(notice_);
+  }
+  ApplyNotice();
+}
+
+void MainWindow::ApplyNotice() {
+  const bool pageEmpty = ui_->GetText(names::CastLabel).empty() && ui_->GetText(names::SynopsisLabel).empty() &&
+                         ui_->Picture(names::Poster).empty();
+  firstPageNotice_->setText(notice_);
+  firstPageNotice_->setVisible(!notice_.isEmpty() && pageEmpty);
+  firstPageNotice_->raise();
+}
+
+const QLabel* MainWindow::FirstPageNotice() const {
+  return firstPageNotice_->isVisibleTo(firstPageNotice_->parentWidget()) ? firstPageNotice_ : nullptr;
 }
 
 void MainWindow::ApplyTicks() {

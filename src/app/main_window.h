@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 
@@ -36,6 +37,11 @@ class MainWindow : public QWidget {
   // itself, or the tab strip of a tab control.
   QWidget* FocusWidget(const std::string& name) const;
   QMenu* Menu() const { return menu_; }
+  // Why nothing shows: said where the rows would be and on the first page
+  // while nothing else shows there; empty takes it away.
+  void SetNotice(const QString& text);
+  // The notice as the first page shows it, or null while it shows none.
+  const QLabel* FirstPageNotice() const;
   QAction* MenuAction(const std::string& caption) const;
   // Applies what the model changed so far, without waiting for the queued
   // flush.
@@ -59,6 +65,8 @@ class MainWindow : public QWidget {
   void BuildShortcuts();
   // What a click on the control does; the search box takes the focus.
   void Activate(const std::string& name);
+  void KeepFocusAfter(const std::string& list);
+  void FocusPageList();
   void PopUpMenu();
 
   // Runs a handler, then shows what it changed at once.
@@ -71,6 +79,8 @@ class MainWindow : public QWidget {
   void ApplyRows(const std::string& name, ListView* list, const PendingChanges& changes);
   void ApplyPage(const std::string& name, PagedControl* tabs);
   void ApplyTicks();
+  void FitListsInPages();
+  void ApplyNotice();
   void ApplyWindow();
   static ChangeBatch EverythingChanged();
 
@@ -81,6 +91,8 @@ class MainWindow : public QWidget {
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QAction*> actions_;
   QMenu* menu_ = nullptr;
+  QString notice_;
+  QLabel* firstPageNotice_ = nullptr;
   bool catalogueShown_ = false;
   bool alwaysOnTop_ = false;
 };

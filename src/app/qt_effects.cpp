@@ -51,7 +51,7 @@ void NameButtons(QMessageBox& box) {
       {QMessageBox::No, "否(&N)"},
   };
   for (const auto& [which, name] : names) {
-    if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(name));
+    if (QAbstractButton* b = box.button(which)) b->setText(QCoreApplication::translate("yz::Messages", name));
   }
 }
 
@@ -105,10 +105,10 @@ bool QtEffects::OnWindowThread() const { return QThread::currentThread() == thre
 // ---- message boxes ----------------------------------------------------------------
 
 int QtEffects::RunBox(const Text& text, int flags, const Text& title) {
-  QMessageBox box;
-  box.setWindowTitle(ToQString(title.empty() ? DefaultMessageTitle() : title));
+  QMessageBox box(window_.data());
+  box.setWindowTitle(MessageText(title.empty() ? DefaultMessageTitle() : title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(DisplayText(text));
+  box.setText(MessageText(text));
   box.setIcon(IconFor(flags));
   box.setStandardButtons(ButtonsFor(flags));
   NameButtons(box);
@@ -213,7 +213,7 @@ void QtEffects::ShowPlayerMissing(const QString& why) {
   std::fprintf(stderr, "yingzhou: the player could not start: %s\n", qPrintable(why));
   if (playerMissing_) return;
   auto* box = new QMessageBox(QMessageBox::Warning, tr("友情提醒"),
-                              tr("播放器无法启动，不能播放。\n\n%1").arg(why), QMessageBox::Ok);
+                              tr("播放器无法启动，不能播放。\n\n%1").arg(why), QMessageBox::Ok, window_.data());
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);

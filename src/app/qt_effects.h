@@ -57,6 +57,8 @@ class QtEffects : public QObject, public Effects {
   // Run when the program ends while RunBlocking waits on its work: it should
   // make requests in flight give up (the workers' stop flag).
   void SetStopRequests(std::function<void()> stop) { stopRequests_ = std::move(stop); }
+  // The main window: boxes open over it, centred on it.
+  void SetWindow(QWidget* window) { window_ = window; }
   // The player program, running or not.
   const PlayerProcess& Player() const { return player_; }
   // The notice shown when the player could not start, while it is open.
@@ -87,6 +89,7 @@ class QtEffects : public QObject, public Effects {
   // What had the focus when the player was last shown (the list played from).
   QPointer<QWidget> playedFrom_;
   QPointer<QMessageBox> playerMissing_;
+  QPointer<QWidget> window_;
 
   std::mutex mutex_;
   std::condition_variable answered_;

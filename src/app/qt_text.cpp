@@ -1,10 +1,27 @@
 #include "app/qt_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "controls/window_definition.h"
 
 namespace yz {
+
+QString DefinitionText(const std::string& utf8) {
+  return QCoreApplication::translate("yz::WindowDefinition", utf8.c_str());
+}
+
+QString MessageText(const Text& text) {
+  static constexpr char kContext[] = "yz::Messages";
+  const QString shown = DisplayText(text);
+  // The one message made around a title: the title stays as typed.
+  const QString head = QStringLiteral("抱歉，没有找到《"), tail = QStringLiteral("》换个名字试试吧！");
+  if (shown.startsWith(head) && shown.endsWith(tail) && shown.size() >= head.size() + tail.size()) {
+    return QCoreApplication::translate(kContext, "抱歉，没有找到《%1》换个名字试试吧！")
+        .arg(shown.mid(head.size(), shown.size() - head.size() - tail.size()));
+  }
+  return QCoreApplication::translate(kContext, shown.toUtf8().constData());
+}
 
 QString DisplayText(const Text& text) {
   QString s = ToQString(text);

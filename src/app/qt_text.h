@@ -18,6 +18,14 @@ inline Text FromQString(const QString& s) { return Utf8ToText(s.toStdString()); 
 // Window-definition texts are UTF-8 already.
 inline QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
 
+// A caption of the window definition (a link, a tab, a column header) in the
+// window's language.
+QString DefinitionText(const std::string& utf8);
+
+// A message box's text or title in the window's language; a text without a
+// translation as it came.
+QString MessageText(const Text& text);
+
 // Texts shown in labels and lists: "\r\n" (and a lone "\r") become line feeds.
 QString DisplayText(const Text& text);
 

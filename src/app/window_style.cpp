@@ -16,9 +16,7 @@ QString MainWindowStyleSheet() {
       "QTabBar::tab { background: #2B2D33; color: #A9ACB4; border: none;"
       " border-bottom: 2px solid #383A42; padding: 2px 0; min-height: 18px; }"
       "QTabBar::tab:hover { color: white; }"
-      "QTabBar::tab:selected { color: white; border-bottom: 2px solid #FF0000; }"
-      // The focused strip marks its current tab.
-      "QTabBar::tab:selected:focus { background: #383A42; }");
+      "QTabBar::tab:selected { color: white; border-bottom: 2px solid #FF0000; }");
 }
 
 QString SearchBoxStyleSheet() {

@@ -93,6 +93,11 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption) {
   }
 }
 
+bool ListShowsDetails(const std::string& list) {
+  return list == names::ResultsList || list == names::HotSeriesList || list == names::NewMoviesList ||
+         list == names::HotVarietyList;
+}
+
 void OnListPressed(const Context& ctx, const std::string& list) {
   if (list == names::ResultsList) {
     OnResultsPressed(ctx);

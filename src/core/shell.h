@@ -32,6 +32,9 @@ void OnMenuItemSelected(const Context& ctx, const std::string& caption);
 // row is already selected in the control layer. Lists without a handler do
 // nothing.
 void OnListPressed(const Context& ctx, const std::string& list);
+// Lists whose press shows the row's details (the results and the catalogue):
+// a row the keyboard leaves chosen shows them as well.
+bool ListShowsDetails(const std::string& list);
 void OnListDoubleClicked(const Context& ctx, const std::string& list);
 
 // F11: the player window into or out of full screen (nothing without one).

@@ -117,6 +117,7 @@ class PortalWindow {
     portal_.Server().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(mutex_);
       requests_.insert(req.path);
+      ++asked_[req.path];
       return httplib::Server::HandlerResponse::Unhandled;
     });
     started_ = portal_.Start(0) > 0;
@@ -180,6 +181,19 @@ class PortalWindow {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // How often each path was asked for.
+  std::map<std::string, int> Asked() {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+  std::string Base() const { return portal_.Base(); }
+  // The name of the list whose widget has the focus, "" for another widget.
+  std::string FocusedList() {
+    for (const char* list : kAllLists) {
+      if (window_->Control(list)->hasFocus()) return list;
+    }
+    return "";
+  }
   // Everything the window shows that the opening of a row can change, with
   // the portal's address written BASE.
   std::map<std::string, std::string> Shown() {
@@ -215,6 +229,7 @@ class PortalWindow {
   SamplePortal portal_;
   std::mutex mutex_;
   std::set<std::string> requests_;
+  std::map<std::string, int> asked_;
   bool started_ = false;
   Context ctx_;
   std::shared_ptr<RecordingEffects> effects_ = std::make_shared<RecordingEffects>();
@@ -306,6 +321,58 @@ TEST(OpeningRows, EnterReachesThePortalAsADoubleClickDoes) {
     }
     EXPECT_EQ(shown[true], shown[false]);
     EXPECT_EQ(requests[true], requests[false]);
+  }
+}
+
+// What Down asked of the portal, the details of the row it rests on once,
+// once the hold-off has passed.
+std::map<std::string, int> AskedByArrows(PortalWindow& w, const std::string& list, int downs) {
+  const std::map<std::string, int> before = w.Asked();
+  w.window().List(list)->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < downs; ++i) PressKey(w.window(), Qt::Key_Down);
+  QTest::qWait(ListView::kSettleMs * 3);
+  w.Idle();
+  std::map<std::string, int> asked = w.Asked();
+  for (const auto& [path, times] : before) {
+    if ((asked[path] -= times) == 0) asked.erase(path);
+  }
+  return asked;
+}
+
+TEST(OpeningRows, ArrowKeysAskForTheDetailsOfTheRowTheyRestOnOnce) {
+  PortalWindow w;
+  ASSERT_TRUE(w.Ready());
+  SearchTitle(w);
+  ASSERT_GE(w.ui().RowCount(names::ResultsList), 3);
+  const std::string third = TextToUtf8(w.ui().Cell(names::ResultsList, 2, 3)).substr(w.Base().size());
+  const std::map<std::string, int> once = {{third, 1}};
+  EXPECT_EQ(AskedByArrows(w, names::ResultsList, 3), once);
+  EXPECT_EQ(w.ui().CurrentPage(names::DetailPages), 0);
+  EXPECT_FALSE(w.ui().GetText(names::SynopsisLabel).empty());
+
+  Recommended(w, 1);
+  ASSERT_GE(w.ui().RowCount(names::NewMoviesList), 2);
+  const std::string second = TextToUtf8(w.ui().Cell(names::NewMoviesList, 1, 2));
+  const auto asked = AskedByArrows(w, names::NewMoviesList, 2);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked.begin()->first.find(second), std::string::npos) << asked.begin()->first << " " << second;
+  EXPECT_EQ(asked.begin()->second, 1);
+}
+
+TEST(OpeningRows, EnterInACatalogueListLeavesTheFocusInTheListItOpened) {
+  const std::pair<const char*, const char*> cases[] = {
+      {names::HotSeriesList, names::SiteList},
+      {names::NewMoviesList, names::SourceList},
+      {names::HotVarietyList, names::SourceList},
+  };
+  for (int tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(cases[tab].first);
+    PortalWindow w;
+    ASSERT_TRUE(w.Ready());
+    Recommended(w, tab);
+    w.Open(cases[tab].first, 0, true);
+    EXPECT_EQ(w.FocusedList(), cases[tab].second);
+    EXPECT_FALSE(w.window().Control(names::SearchBox)->hasFocus());
   }
 }
 
