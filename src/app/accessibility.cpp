@@ -144,12 +144,7 @@ class ListAccessible : public ItemsAccessible {
   int ItemCount() const override { return List()->Rows()->rowCount(); }
   QAccessible::Role ItemRole() const override { return QAccessible::ListItem; }
   QString ItemName(int row) const override { return List()->Rows()->RowName(row); }
-  QRect ItemRect(int row) const override {
-    QRect r = List()->visualRect(List()->Rows()->index(row, 0));
-    r.setLeft(0);
-    r.setRight(List()->viewport()->width() - 1);
-    return QRect(List()->viewport()->mapTo(List(), r.topLeft()), r.size());
-  }
+  QRect ItemRect(int row) const override { return List()->RowRect(row); }
   bool ItemSelected(int row) const override {
     return List()->selectionModel()->isRowSelected(row, QModelIndex());
   }

@@ -29,22 +29,24 @@ PictureView::PictureView(PictureDecoder* decoder, QWidget* parent)
 void PictureView::SetPictureBytes(Bytes bytes) {
   const std::uint64_t ticket = ++*asked_;
   image_ = QImage();
+  placeholder_ = QPixmap();
   update();
   if (bytes.empty()) return;
   // Decoded once at the size shown: a large picture costs no more than a small one.
   PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), asked_, ticket};
   decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
     if (ticket != *asked_) return;
-    if (image.isNull() && placeholderWhenUndecodable_) {
-      image = PlaceholderPicture(size(), devicePixelRatioF()).toImage();
-    }
+    if (image.isNull() && placeholderWhenUndecodable_) placeholder_ = PlaceholderPicture(size(), devicePixelRatioF());
     image_ = std::move(image);
     update();
   });
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
-  if (image_.isNull()) return;
+  if (image_.isNull()) {
+    if (!placeholder_.isNull()) QPainter(this).drawPixmap(rect(), placeholder_);
+    return;
+  }
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(rect(), image_);

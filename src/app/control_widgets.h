@@ -35,6 +35,7 @@ class PictureView : public QWidget {
   PictureView(PictureDecoder* decoder, QWidget* parent = nullptr);
   void SetPictureBytes(Bytes bytes);
   bool HasPicture() const { return !image_.isNull(); }
+  bool ShowsPlaceholder() const { return !placeholder_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -42,6 +43,7 @@ class PictureView : public QWidget {
  private:
   PictureDecoder* decoder_;
   QImage image_;
+  QPixmap placeholder_;  // shown for bytes that gave no picture
   bool placeholderWhenUndecodable_ = false;
   // Counts the pictures asked for: only the newest is decoded and shown.
   std::shared_ptr<std::atomic<std::uint64_t>> asked_ = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -352,6 +352,15 @@ void ListView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+QRect ListView::RowRect(int row) {
+  executeDelayedItemsLayout();
+  QRect r = visualRect(rows_->index(row, 0));
+  if (!r.isValid()) return {};
+  r.setLeft(0);
+  r.setRight(viewport()->width() - 1);
+  return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
 void ListView::SetEmptyText(const QString& text) {
   if (text == emptyText_) return;
   emptyText_ = text;

@@ -90,6 +90,8 @@ class ListView : public QTreeView {
   const std::string& Name() const { return def_.name; }
   // Shows the control layer's selected row; raises nothing.
   void ShowSelectedRow(int row);
+  // The whole row's rectangle in the view's coordinates, laid out first.
+  QRect RowRect(int row);
   // A text shown where the rows would be, while there are none.
   void SetEmptyText(const QString& text);
   const QString& EmptyText() const { return emptyText_; }

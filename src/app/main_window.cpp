@@ -298,6 +298,7 @@ void MainWindow::Activate(const std::string& name) {
   } else if (auto* link = qobject_cast<LinkLabel*>(w)) {
     emit link->pressed();
     FocusPageList();
+    focusAwaitsList_ = nullptr;  // the page is as the user asked
   }
 }
 
@@ -305,6 +306,7 @@ void MainWindow::Activate(const std::string& name) {
 // focus goes to the list the action opened.
 void MainWindow::KeepFocusAfter(const std::string& list) {
   QWidget* w = FocusWidget(list);
+  focusAwaitsList_ = nullptr;
   if (w && w->isVisible()) {
     if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
     return;
@@ -323,8 +325,30 @@ void MainWindow::FocusPageList() {
       return;
     }
   }
-  Control(ui_->IsVisible(names::HistoryList) ? names::HistoryList : names::ResultsList)
-      ->setFocus(Qt::OtherFocusReason);
+  QWidget* left = Control(ui_->IsVisible(names::HistoryList) ? names::HistoryList : names::ResultsList);
+  left->setFocus(Qt::OtherFocusReason);
+  // The list an action opens may show once its page has loaded.
+  focusAwaitsList_ = left;
+  focusAwaitsSince_.start();
+}
+
+// Moves the focus to the page's list that has just shown, unless the user
+// has moved it meanwhile.
+void MainWindow::FollowOpenedList() {
+  constexpr qint64 kWaitMs = 10000;
+  if (!focusAwaitsList_) return;
+  if (QApplication::focusWidget() != focusAwaitsList_ || focusAwaitsSince_.elapsed() > kWaitMs) {
+    focusAwaitsList_ = nullptr;
+    return;
+  }
+  for (const ControlDef& def : MainWindowControls()) {
+    if (def.kind != ControlKind::ListView || def.parent.empty()) continue;
+    if (QWidget* w = Control(def.name); w->isVisible()) {
+      focusAwaitsList_ = nullptr;
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 // Under the button when the keyboard clicked it, at the mouse otherwise.
@@ -409,6 +433,7 @@ void MainWindow::Apply(const ChangeBatch& batch) {
     moved = moved || changes.geometry;
   }
   if (moved) FitListsInPages();
+  FollowOpenedList();
   if (!notice_.isEmpty()) ApplyNotice();
   if (!batch.ticks.empty()) ApplyTicks();
   if (batch.window) ApplyWindow();
@@ -501,7 +526,8 @@ void MainWindow::FitListsInPages() {
     if (def.kind != ControlKind::ListView || def.parent.empty()) continue;
     QWidget* w = Control(def.name);
     const Geometry g = ui_->GetGeometry(def.name);
-    const int room = w->parentWidget()->height() - g.top;
+    // Pages fill their tab control, which may not be laid out yet.
+    const int room = ui_->GetGeometry(def.parent).height - g.top;
     const int height = room > 0 ? std::min(g.height, room) : g.height;
     if (w->height() != height) w->resize(w->width(), height);
   }

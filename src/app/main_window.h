@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLabel>
 #include <QMenu>
 #include <QWidget>
@@ -67,6 +69,7 @@ class MainWindow : public QWidget {
   void Activate(const std::string& name);
   void KeepFocusAfter(const std::string& list);
   void FocusPageList();
+  void FollowOpenedList();
   void PopUpMenu();
 
   // Runs a handler, then shows what it changed at once.
@@ -93,6 +96,9 @@ class MainWindow : public QWidget {
   QMenu* menu_ = nullptr;
   QString notice_;
   QLabel* firstPageNotice_ = nullptr;
+  // Where the focus waits for the list an action opens, and since when.
+  QPointer<QWidget> focusAwaitsList_;
+  QElapsedTimer focusAwaitsSince_;
   bool catalogueShown_ = false;
   bool alwaysOnTop_ = false;
 };

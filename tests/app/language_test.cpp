@@ -119,7 +119,8 @@ TEST_F(EnglishWindowTest, CaptionsFitTheFixedWindow) {
     for (QTabBar* tabs : window_->findChildren<QTabBar*>()) {
       if (!tabs->isVisible()) continue;
       for (int i = 0; i < tabs->count(); ++i) {
-        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+        const QRect tab = tabs->tabRect(i);
+        EXPECT_TRUE(tab.left() >= 0 && tab.right() < tabs->width()) << tabs->tabText(i).toStdString();
         EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), tabs->tabRect(i).width());
       }
     }

@@ -61,7 +61,7 @@ class AccessibilityTest : public KeyboardTest {
  protected:
   void FillResults() {
     Show(ui(), names::ResultsList);
-    ui().DeleteAllRows(names::ResultsList);
+    const ListLoad load = ui().BeginLoad(names::ResultsList);
     for (const char* kind : {"电视剧", "电影"}) {
       SearchResult r;
       r.caption = Utf8ToText(std::string("白夜追凶\r\n\r\n集数： 32\r\n\r\n类型： ") + kind);
@@ -69,7 +69,7 @@ class AccessibilityTest : public KeyboardTest {
       r.detailAddress = "http://hidden.invalid/detail.html";
       r.category = "2";
       r.title = "白夜追凶"_gbk;
-      ui().Append(ui().BeginLoad(names::ResultsList), r);
+      ui().Append(load, r);
     }
   }
   void FillCatalogue() {
@@ -123,7 +123,7 @@ TEST_F(AccessibilityTest, NoHiddenColumnReachesTheAccessibilityTree) {
         }
       }
       EXPECT_NE(a->role(), QAccessible::Cell);
-      if (a->role() == QAccessible::ListItem) {
+      if (a->role() == QAccessible::ListItem && !a->state().invisible) {
         ++rows;
         EXPECT_GT(a->rect().width(), 0);
         EXPECT_GT(a->rect().height(), 0);

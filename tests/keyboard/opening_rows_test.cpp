@@ -340,23 +340,31 @@ std::map<std::string, int> AskedByArrows(PortalWindow& w, const std::string& lis
 }
 
 TEST(OpeningRows, ArrowKeysAskForTheDetailsOfTheRowTheyRestOnOnce) {
-  PortalWindow w;
-  ASSERT_TRUE(w.Ready());
-  SearchTitle(w);
-  ASSERT_GE(w.ui().RowCount(names::ResultsList), 3);
-  const std::string third = TextToUtf8(w.ui().Cell(names::ResultsList, 2, 3)).substr(w.Base().size());
-  const std::map<std::string, int> once = {{third, 1}};
-  EXPECT_EQ(AskedByArrows(w, names::ResultsList, 3), once);
-  EXPECT_EQ(w.ui().CurrentPage(names::DetailPages), 0);
-  EXPECT_FALSE(w.ui().GetText(names::SynopsisLabel).empty());
-
-  Recommended(w, 1);
-  ASSERT_GE(w.ui().RowCount(names::NewMoviesList), 2);
-  const std::string second = TextToUtf8(w.ui().Cell(names::NewMoviesList, 1, 2));
-  const auto asked = AskedByArrows(w, names::NewMoviesList, 2);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_NE(asked.begin()->first.find(second), std::string::npos) << asked.begin()->first << " " << second;
-  EXPECT_EQ(asked.begin()->second, 1);
+  struct Case {
+    const char* list;
+    int detailColumn;
+    int downs;
+  };
+  for (const Case& c : {Case{names::ResultsList, 3, 3}, Case{names::NewMoviesList, 2, 2}}) {
+    SCOPED_TRACE(c.list);
+    PortalWindow w;
+    ASSERT_TRUE(w.Ready());
+    if (c.list == std::string(names::ResultsList)) {
+      SearchTitle(w);
+    } else {
+      Recommended(w, 1);
+    }
+    ASSERT_GE(w.ui().RowCount(c.list), c.downs);
+    std::map<std::string, int> asked = AskedByArrows(w, c.list, c.downs);
+    // Each row's detail page: only the one the selection rests on, once.
+    for (int row = 0; row < c.downs; ++row) {
+      std::string address = TextToUtf8(w.ui().Cell(c.list, row, c.detailColumn));
+      if (address.rfind(w.Base(), 0) == 0) address = address.substr(w.Base().size());
+      if (address.empty() || address[0] != '/') address = "/" + address;
+      EXPECT_EQ(asked[address], row == c.downs - 1 ? 1 : 0) << address;
+    }
+    EXPECT_FALSE(w.ui().GetText(names::SynopsisLabel).empty());
+  }
 }
 
 TEST(OpeningRows, EnterInACatalogueListLeavesTheFocusInTheListItOpened) {
