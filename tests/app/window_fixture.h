@@ -92,6 +92,8 @@ class WindowTest : public ::testing::Test {
     ProcessUntil([this] {
       return !window_->Changes().FlushPending() && window_->Pictures().Pending() == 0;
     });
+    // Work the flush queued for the window's next turn (a zero timer) runs too.
+    QCoreApplication::processEvents();
   }
 
   Context ctx_;
