@@ -27,15 +27,15 @@ PictureView::PictureView(PictureDecoder* decoder, QWidget* parent)
     : QWidget(parent), decoder_(decoder) {}
 
 void PictureView::SetPictureBytes(Bytes bytes) {
-  const std::uint64_t ticket = ++*asked_;
+  const LoadTicket ticket = asked_.Begin();
   image_ = QImage();
   placeholder_ = QPixmap();
   update();
   if (bytes.empty()) return;
   // Decoded once at the size shown: a large picture costs no more than a small one.
-  PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), asked_, ticket};
+  PictureRequest request{std::move(bytes), size(), devicePixelRatioF(), ticket};
   decoder_->Decode(std::move(request), this, [this, ticket](QImage image) {
-    if (ticket != *asked_) return;
+    if (!ticket.Wanted()) return;
     if (image.isNull() && placeholderWhenUndecodable_) placeholder_ = PlaceholderPicture(size(), devicePixelRatioF());
     image_ = std::move(image);
     update();

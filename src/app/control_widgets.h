@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/icons.h"
+#include "net/load_ticket.h"
 #include "text/text.h"
 
 namespace yz {
@@ -45,8 +46,8 @@ class PictureView : public QWidget {
   QImage image_;
   QPixmap placeholder_;  // shown for bytes that gave no picture
   bool placeholderWhenUndecodable_ = false;
-  // Counts the pictures asked for: only the newest is decoded and shown.
-  std::shared_ptr<std::atomic<std::uint64_t>> asked_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  // The pictures asked for: only the newest is decoded and shown.
+  LoadLine asked_;
 };
 
 // The borderless window's title bar: a coloured strip that drags the window.

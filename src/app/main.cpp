@@ -103,10 +103,7 @@ int main(int argc, char* argv[]) {
   auto workers = std::make_shared<yz::Workers>();
   yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers, addresses)};
   ctx.requests = std::make_shared<yz::RequestLog>();
-  effects->SetStopRequests([effects, workers] {
-    effects->ReleaseWaiting();
-    workers->Shutdown();
-  });
+  effects->SetExecutor(workers);
 
   int code = 0;
   {
@@ -132,6 +129,5 @@ int main(int argc, char* argv[]) {
     workers->Shutdown();
     effects->ClosePlayer();
   }
-  effects->SetStopRequests({});
   return code;
 }

@@ -43,7 +43,7 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
 }
 
 bool PictureDecoder::Wanted(const PictureRequest& request) const {
-  return !stopping_ && (!request.epoch || request.epoch->load() == request.madeIn);
+  return !stopping_ && request.load.Wanted();
 }
 
 QImage PictureDecoder::Make(const PictureRequest& request) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/picture_decoding.h"
+#include "net/load_ticket.h"
 #include "text/text.h"
 
 namespace yz {
@@ -26,10 +27,9 @@ struct PictureRequest {
   Bytes bytes;
   QSize size;  // logical pixels
   qreal devicePixelRatio = 1.0;
-  // The receiver's count of what superseded its pictures, and its value when
-  // asked: a request whose receiver has moved on by its turn is not decoded.
-  std::shared_ptr<const std::atomic<std::uint64_t>> epoch;
-  std::uint64_t madeIn = 0;
+  // The load the picture is for: a request whose load is superseded by its
+  // turn (a newer picture for the row, the rows reset) is not decoded.
+  LoadTicket load;
 };
 
 class PictureDecoder : public QObject {

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "app/qt_text.h"
@@ -270,9 +269,14 @@ void QtEffects::RunBlocking(const std::function<void()>& work) {
     work();
     return;
   }
-  std::atomic<bool> done{false};
+  struct Finish {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  auto finish = std::make_shared<Finish>();
   QEventLoop loop;
-  std::thread runner([&] {
+  auto run = [&work, &loop, finish] {
     try {
       work();
     } catch (const std::exception& e) {
@@ -280,16 +284,31 @@ void QtEffects::RunBlocking(const std::function<void()>& work) {
     } catch (...) {
       std::fprintf(stderr, "yingzhou: request failed\n");
     }
-    done = true;
+    // The loop outlives this: RunBlocking returns only once `finished` is set.
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  if (!done) loop.exec();
-  if (!done && stopRequests_) {
+    std::lock_guard lock(finish->mutex);
+    finish->finished = true;
+    finish->done.notify_all();
+  };
+  // Once the executor stops, the work runs here; its requests give up at once.
+  if (!executor_->Start(run)) run();
+  bool finished;
+  {
+    std::lock_guard lock(finish->mutex);
+    finished = finish->finished;
+  }
+  if (!finished) loop.exec();
+  {
+    std::lock_guard lock(finish->mutex);
+    finished = finish->finished;
+  }
+  if (!finished) {
     // The loop ended first: the program is ending, so the request gives up.
     ReleaseWaiting();
-    stopRequests_();
+    executor_->RequestStop();
   }
-  runner.join();
+  std::unique_lock lock(finish->mutex);
+  finish->done.wait(lock, [&] { return finish->finished; });
 }
 
 }  // namespace yz

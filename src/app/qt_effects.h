@@ -19,6 +19,7 @@
 #include "app/player_program.h"
 #include "controls/control_model.h"
 #include "controls/effects.h"
+#include "controls/workers.h"
 
 namespace yz {
 
@@ -54,9 +55,9 @@ class QtEffects : public QObject, public Effects {
   // At shutdown: answers every box a worker waits on with its default
   // answer, and every later box at once, so that the workers can be joined.
   void ReleaseWaiting();
-  // Run when the program ends while RunBlocking waits on its work: it should
-  // make requests in flight give up (the workers' stop flag).
-  void SetStopRequests(std::function<void()> stop) { stopRequests_ = std::move(stop); }
+  // The executor RunBlocking runs its work on (the program's); when the
+  // program ends while RunBlocking waits, its stop makes the requests give up.
+  void SetExecutor(std::shared_ptr<Workers> executor) { executor_ = std::move(executor); }
   // The main window: boxes open over it, centred on it.
   void SetWindow(QWidget* window) { window_ = window; }
   // The player program, running or not.
@@ -98,7 +99,7 @@ class QtEffects : public QObject, public Effects {
 
   std::atomic<bool> ended_{false};
   std::atomic<int> exitCode_{0};
-  std::function<void()> stopRequests_;
+  std::shared_ptr<Workers> executor_ = std::make_shared<Workers>();
 };
 
 // The 0-based answer for a QMessageBox::StandardButton (the default answer

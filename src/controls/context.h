@@ -1,6 +1,6 @@
 // What every handler and worker works with: the control layer, the effects,
-// the worker threads, the shared transfers and the addresses. Workers capture the shared pointers,
-// so nothing they use can be destroyed under them.
+// the executor, the shared transfers and the addresses. Tasks capture the
+// shared pointers, so nothing they use can be destroyed under them.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,6 @@
 #include "controls/workers.h"
 #include "controls/loading_picture.h"
 #include "controls/names.h"
-#include "controls/newest_load.h"
 #include "controls/page_origins.h"
 #include "text/text.h"
 
@@ -60,7 +59,7 @@ struct Context {
   std::shared_ptr<RequestLog> requests = nullptr;
   // The detail panel (poster, names, synopsis): a newer click's load
   // supersedes the older ones.
-  std::shared_ptr<NewestLoad> detailPanel = std::make_shared<NewestLoad>();
+  std::shared_ptr<LoadLine> detailPanel = std::make_shared<LoadLine>();
   // Where each list's page came from, for the addresses its rows name;
   // page_requests.h records and reads it.
   std::shared_ptr<PageOrigins> pageOrigins = std::make_shared<PageOrigins>();

@@ -13,6 +13,7 @@ ControlModel::ControlModel() {
     c.text = Utf8ToText(d.text);
     c.textColour = d.textColour;
     c.columns = d.columns.size();
+    if (d.kind == ControlKind::ListView) c.load = LoadTicket::Fresh(d.name);
     controls_.emplace(d.name, std::move(c));
   }
   for (const MenuItemDef& m : MainWindowMenu()) {
@@ -32,6 +33,17 @@ const ControlModel::Control* ControlModel::Find(const std::string& name) const {
   return const_cast<ControlModel*>(this)->Find(name);
 }
 
+ControlModel::Control* ControlModel::FindCurrent(const ListLoad& load) {
+  if (!load.Wanted() || load.What().empty()) return nullptr;  // superseded: no lookup at all
+  Control* c = Find(load.What());
+  return c && c->load.SameLoad(load) ? c : nullptr;
+}
+
+void ControlModel::NextLoad(Control& c, const std::string& list) {
+  c.load.Supersede();
+  c.load = LoadTicket::Fresh(list);
+}
+
 // ---- list views ----------------------------------------------------------------
 
 void ControlModel::DeleteAllRows(const std::string& list) {
@@ -41,7 +53,7 @@ void ControlModel::DeleteAllRows(const std::string& list) {
     if (!c) return;
     c->rows.clear();
     c->selected = -1;
-    ++c->generation;
+    NextLoad(*c, list);
   }
   Notify({ChangeKind::RowsCleared, list});
 }
@@ -162,14 +174,15 @@ std::vector<std::vector<Text>> ControlModel::Rows(const std::string& list) const
 }
 
 ListLoad ControlModel::BeginLoad(const std::string& list) {
-  ListLoad load{list, 0};
+  ListLoad load;
   {
     std::lock_guard lock(mutex_);
     Control* c = Find(list);
     if (!c) return load;
     c->rows.clear();
     c->selected = -1;
-    load.generation = ++c->generation;
+    NextLoad(*c, list);
+    load = c->load;
   }
   Notify({ChangeKind::RowsCleared, list});
   return load;
@@ -178,25 +191,32 @@ ListLoad ControlModel::BeginLoad(const std::string& list) {
 ListLoad ControlModel::JoinLoad(const std::string& list) const {
   std::lock_guard lock(mutex_);
   const Control* c = Find(list);
-  return ListLoad{list, c ? c->generation : 0};
+  return c ? c->load : ListLoad();
 }
 
-bool ControlModel::IsCurrent(const ListLoad& load) const {
+RowsSince ControlModel::RowsFrom(const std::string& list, const LoadTicket& shown, int first) const {
+  RowsSince since;
   std::lock_guard lock(mutex_);
-  const Control* c = Find(load.list);
-  return c && c->generation == load.generation;
+  const Control* c = Find(list);
+  if (!c) return since;
+  since.load = c->load;
+  const int count = static_cast<int>(c->rows.size());
+  since.first = c->load.SameLoad(shown) && first >= 0 && first <= count ? first : 0;
+  since.rows.reserve(static_cast<std::size_t>(count - since.first));
+  for (int r = since.first; r < count; ++r) since.rows.push_back(c->rows[r].cells);
+  return since;
 }
 
 int ControlModel::AppendRow(const ListLoad& load) {
   int index;
   {
     std::lock_guard lock(mutex_);
-    Control* c = Find(load.list);
-    if (!c || c->generation != load.generation) return -1;
+    Control* c = FindCurrent(load);
+    if (!c) return -1;
     c->rows.push_back(Row{std::vector<Text>(c->columns), {}});
     index = static_cast<int>(c->rows.size()) - 1;
   }
-  Notify({ChangeKind::RowAppended, load.list, index});
+  Notify({ChangeKind::RowAppended, load.What(), index});
   return index;
 }
 
@@ -204,48 +224,48 @@ int ControlModel::AppendRowCells(const ListLoad& load, std::vector<Text> cells) 
   int index;
   {
     std::lock_guard lock(mutex_);
-    Control* c = Find(load.list);
-    if (!c || c->generation != load.generation) return -1;
+    Control* c = FindCurrent(load);
+    if (!c) return -1;
     cells.resize(c->columns);
     c->rows.push_back(Row{std::move(cells), {}});
     index = static_cast<int>(c->rows.size()) - 1;
   }
   // One notice for the whole row: listeners read it complete.
-  Notify({ChangeKind::RowAppended, load.list, index});
+  Notify({ChangeKind::RowAppended, load.What(), index});
   return index;
 }
 
 bool ControlModel::SetCell(const ListLoad& load, int row, int column, const Text& text) {
   {
     std::lock_guard lock(mutex_);
-    Control* c = Find(load.list);
-    if (!c || c->generation != load.generation) return false;
+    Control* c = FindCurrent(load);
+    if (!c) return false;
     if (row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
         column >= static_cast<int>(c->columns))
       return true;  // still current; the cell just does not exist
     c->rows[row].cells[column] = text;
   }
-  Notify({ChangeKind::Cell, load.list, row, column});
+  Notify({ChangeKind::Cell, load.What(), row, column});
   return true;
 }
 
 bool ControlModel::SetRowPicture(const ListLoad& load, int row, const Bytes& picture) {
   {
     std::lock_guard lock(mutex_);
-    Control* c = Find(load.list);
-    if (!c || c->generation != load.generation) return false;
+    Control* c = FindCurrent(load);
+    if (!c) return false;
     if (row < 0 || row >= static_cast<int>(c->rows.size())) return true;
     c->rows[row].picture = picture;
     c->rows[row].pictureWaiting = true;
   }
-  Notify({ChangeKind::RowPicture, load.list, row});
+  Notify({ChangeKind::RowPicture, load.What(), row});
   return true;
 }
 
 std::optional<Bytes> ControlModel::TakeRowPicture(const ListLoad& load, int row) {
   std::lock_guard lock(mutex_);
-  Control* c = Find(load.list);
-  if (!c || c->generation != load.generation || row < 0 ||
+  Control* c = FindCurrent(load);
+  if (!c || row < 0 ||
       row >= static_cast<int>(c->rows.size()) || !c->rows[row].pictureWaiting) {
     return std::nullopt;
   }

@@ -14,6 +14,7 @@
 
 #include "controls/rows.h"
 #include "controls/window_definition.h"
+#include "net/load_ticket.h"
 #include "text/text.h"
 
 namespace yz {
@@ -45,11 +46,16 @@ struct Geometry {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-// A load of one list. A newer load, or any DeleteAllRows, supersedes it: its
-// writes are then dropped, so rows of two loads never mix.
-struct ListLoad {
-  std::string list;
-  std::uint64_t generation = 0;
+// A load of one list: its ticket, whose What() is the list's name. A newer
+// load, or any DeleteAllRows, supersedes it: its writes are then dropped, so
+// rows of two loads never mix.
+using ListLoad = LoadTicket;
+
+// Rows of a list from one row on, and the load they belong to.
+struct RowsSince {
+  LoadTicket load;
+  int first = 0;  // index of rows.front()
+  std::vector<std::vector<Text>> rows;
 };
 
 class ControlModel {
@@ -71,12 +77,17 @@ class ControlModel {
   int ColumnCount(const std::string& list) const;
   Bytes RowPicture(const std::string& list, int row) const;
   std::vector<std::vector<Text>> Rows(const std::string& list) const;
+  // The rows from `first` on when `shown` is still the list's load and has
+  // at least `first` rows; every row (first 0) otherwise. One lock, so a view
+  // that shows `first` rows of `shown` copies only what is new.
+  RowsSince RowsFrom(const std::string& list, const LoadTicket& shown, int first) const;
 
   // Clears the list and starts a load that supersedes every earlier one.
   ListLoad BeginLoad(const std::string& list);
   // Starts a load without clearing (for a list another load cleared).
   ListLoad JoinLoad(const std::string& list) const;
-  bool IsCurrent(const ListLoad& load) const;
+  // Lock-free: the load's ticket.
+  bool IsCurrent(const ListLoad& load) const { return load.Wanted() && !load.What().empty(); }
   // The guarded writes: nothing happens (and -1 / false is returned) once the
   // load is superseded.
   int AppendRow(const ListLoad& load);
@@ -172,11 +183,15 @@ class ControlModel {
     std::size_t columns = 0;
     std::vector<Row> rows;
     int selected = -1;
-    std::uint64_t generation = 0;
+    LoadTicket load;  // the list's current load
   };
 
   Control* Find(const std::string& name);
   const Control* Find(const std::string& name) const;
+  // The list `load` fills, while `load` is its current load (mutex_ held).
+  Control* FindCurrent(const ListLoad& load);
+  // Supersedes the list's load and starts the next (mutex_ held).
+  static void NextLoad(Control& c, const std::string& list);
   void Notify(const Change& change);
 
   mutable std::mutex mutex_;

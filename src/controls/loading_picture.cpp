@@ -2,16 +2,16 @@
 
 namespace yz {
 
-void LoadingPicture::Show(ControlModel& ui, const ListLoad& load) {
+void LoadingPicture::Show(ControlModel& ui, const LoadTicket& load) {
   std::lock_guard lock(mutex_);
-  owner_ = load.generation;
+  owner_ = load;
   ui.SetVisible(control_, true);
 }
 
-void LoadingPicture::Hide(ControlModel& ui, const ListLoad& load) {
+void LoadingPicture::Hide(ControlModel& ui, const LoadTicket& load) {
   std::lock_guard lock(mutex_);
-  if (owner_ != load.generation) return;
-  owner_ = 0;
+  if (!owner_.SameLoad(load)) return;
+  owner_ = LoadTicket();
   ui.SetVisible(control_, false);
 }
 

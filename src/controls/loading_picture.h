@@ -5,7 +5,6 @@
 // it when it ends, so the picture never keeps spinning over an idle list.
 #pragma once
 
-#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -17,14 +16,14 @@ class LoadingPicture {
  public:
   explicit LoadingPicture(std::string control) : control_(std::move(control)) {}
 
-  void Show(ControlModel& ui, const ListLoad& load);
+  void Show(ControlModel& ui, const LoadTicket& load);
   // Hides the picture unless a later load has shown it since.
-  void Hide(ControlModel& ui, const ListLoad& load);
+  void Hide(ControlModel& ui, const LoadTicket& load);
 
  private:
   std::mutex mutex_;
   std::string control_;
-  std::uint64_t owner_ = 0;  // generation of the load that showed it last
+  LoadTicket owner_;  // the load that showed it last
 };
 
 }  // namespace yz

@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 // Longest wait for network activity before the driver looks again at what is
 // still wanted, the idle clocks and the stop flag.
 constexpr int kPollMs = 20;
-// How often queued exchanges are asked whether they are still wanted.
+// How often the loads of queued and running exchanges are asked whether they
+// are still wanted.
 constexpr auto kQueueScan = std::chrono::milliseconds(20);
 
 ExchangeResult GivenUp() {
@@ -42,10 +43,20 @@ void RunDone(const MultiExchange::Done& done, ExchangeResult result) {
 
 }  // namespace
 
+// The exchanges of one load, and how to ask whether it is still wanted: its
+// ticket, or for Run() the request's own cancel flag and stillWanted.
+struct MultiExchange::Load {
+  LoadTicket ticket;
+  std::function<bool()> stillWanted;
+  std::deque<std::unique_ptr<Job>> waiting;
+
+  bool Wanted() const { return ticket.Wanted() && (!stillWanted || stillWanted()); }
+};
+
 struct MultiExchange::Job {
   ExchangeRequest request;
-  Wanted wanted;
   Done done;
+  std::shared_ptr<Load> load;
 };
 
 struct MultiExchange::Running {
@@ -75,7 +86,13 @@ MultiExchange::MultiExchange(Starter start, const std::atomic<bool>* stop, Setti
 
 MultiExchange::~MultiExchange() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
 
-void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
+void MultiExchange::Add(ExchangeRequest request, LoadTicket load, Done done) {
+  auto group = std::make_shared<Load>();
+  group->ticket = std::move(load);
+  Queue(std::move(request), std::move(group), std::move(done));
+}
+
+void MultiExchange::Queue(ExchangeRequest request, std::shared_ptr<Load> group, Done done) {
   if (!request.proxy) request.proxy = settings_.proxy;
   if (request.caFile.empty() && request.caDir.empty()) {
     request.caFile = settings_.caFile;
@@ -91,7 +108,14 @@ void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
         --underWay_;
         done(std::move(result));
       };
-      queue_.push_back(std::make_unique<Job>(Job{std::move(request), std::move(wanted), std::move(counted)}));
+      // Behind the exchanges of the same load when that one queued last.
+      if (!group->stillWanted && !queue_.empty() && !queue_.back()->stillWanted &&
+          queue_.back()->ticket.Key() == group->ticket.Key()) {
+        group = queue_.back();
+      } else {
+        queue_.push_back(group);
+      }
+      group->waiting.push_back(std::make_unique<Job>(Job{std::move(request), std::move(counted), group}));
       startDriver = !std::exchange(driving_, true);
       if (!startDriver) curl_multi_wakeup(static_cast<CURLM*>(multi_));
       done = nullptr;
@@ -105,24 +129,36 @@ void MultiExchange::Add(ExchangeRequest request, Wanted wanted, Done done) {
 }
 
 ExchangeResult MultiExchange::Run(ExchangeRequest request) {
-  Wanted wanted = [cancel = request.cancel, stillWanted = request.stillWanted] {
+  auto group = std::make_shared<Load>();
+  group->stillWanted = [cancel = request.cancel, stillWanted = request.stillWanted] {
     return !(cancel && cancel->load()) && (!stillWanted || stillWanted());
   };
   auto result = std::make_shared<std::promise<ExchangeResult>>();
   std::future<ExchangeResult> arrived = result->get_future();
-  Add(std::move(request), std::move(wanted),
-      [result](ExchangeResult r) { result->set_value(std::move(r)); });
+  Queue(std::move(request), std::move(group),
+        [result](ExchangeResult r) { result->set_value(std::move(r)); });
   return arrived.get();
 }
 
 void MultiExchange::DropQueue() {
-  std::deque<std::unique_ptr<Job>> dropped;
+  std::deque<std::shared_ptr<Load>> dropped;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);
     driving_ = false;
   }
-  for (auto& job : dropped) RunDone(job->done, GivenUp());
+  for (auto& group : dropped) {
+    for (auto& job : group->waiting) RunDone(job->done, GivenUp());
+  }
+}
+
+void MultiExchange::TakeQueued(std::size_t running, std::vector<std::unique_ptr<Job>>& taken) {
+  while (running + taken.size() < kUnderWay && !queue_.empty()) {
+    Load& front = *queue_.front();
+    taken.push_back(std::move(front.waiting.front()));
+    front.waiting.pop_front();
+    if (front.waiting.empty()) queue_.pop_front();
+  }
 }
 
 void MultiExchange::Drive() {
@@ -145,10 +181,17 @@ void MultiExchange::Drive() {
     const bool scan = stopping || now - lastScan >= kQueueScan;
     if (scan) lastScan = now;
 
-    // Give up what is no longer wanted or has waited too long.
+    // Give up what is no longer wanted or has waited too long. Exchanges of
+    // one load run side by side: its ticket is asked once for the run of them.
+    const Load* asked = nullptr;
+    bool wanted = true;
     for (std::size_t i = running.size(); i-- > 0;) {
       Running& r = *running[i];
-      if (stopping || (scan && !r.job->wanted())) {
+      if (scan && !stopping && r.job->load.get() != asked) {
+        asked = r.job->load.get();
+        wanted = asked->Wanted();
+      }
+      if (stopping || (scan && !wanted)) {
         finish(i, GivenUp());
       } else if (GaveUp why = r.transfer->Overdue(now); why != GaveUp::No) {
         finish(i, r.transfer->Finish(CURLE_ABORTED_BY_CALLBACK, why));
@@ -162,18 +205,15 @@ void MultiExchange::Drive() {
       std::lock_guard lock(mutex_);
       if (scan) {
         for (auto it = queue_.begin(); it != queue_.end();) {
-          if (stopping || !(*it)->wanted()) {
-            finished.emplace_back(std::move((*it)->done), GivenUp());
+          if (stopping || !(*it)->Wanted()) {
+            for (auto& job : (*it)->waiting) finished.emplace_back(std::move(job->done), GivenUp());
             it = queue_.erase(it);
           } else {
             ++it;
           }
         }
       }
-      while (running.size() + taken.size() < kUnderWay && !queue_.empty()) {
-        taken.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-      }
+      TakeQueued(running.size(), taken);
       idle = running.empty() && taken.empty();
       if (idle) driving_ = false;  // from here on another driver may own the handle
     }

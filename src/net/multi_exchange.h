@@ -5,8 +5,10 @@
 //
 // A driver runs while exchanges are queued or under way and ends when none is
 // left. It runs on a thread obtained from the starter the object is created
-// with (the program's workers, so that shutdown joins it); raising the stop
-// flag gives up every exchange at once.
+// with (the program's executor, so that shutdown joins it); raising the stop
+// flag gives up every exchange at once. Exchanges wait grouped by the load
+// they belong to, and the driver asks each load's ticket, not each exchange,
+// whether it is still wanted.
 #pragma once
 
 #include <atomic>
@@ -16,8 +18,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "net/curl_exchange.h"
+#include "net/load_ticket.h"
 
 namespace yz::net {
 
@@ -35,8 +39,6 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   // Runs the function on a thread the caller joins at exit; false when it
   // starts nothing (the program is ending).
   using Starter = std::function<bool(std::function<void()>)>;
-  // Asked while the exchange waits or runs; false gives it up.
-  using Wanted = std::function<bool()>;
   // Runs on the driver's thread with the exchange's result; an exchange given
   // up (no longer wanted, or the program stops) ends Cancelled having reached
   // nothing.
@@ -61,8 +63,9 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   MultiExchange(const MultiExchange&) = delete;
   MultiExchange& operator=(const MultiExchange&) = delete;
 
-  // Queues the exchange; `done` runs exactly once.
-  void Add(ExchangeRequest request, Wanted wanted, Done done);
+  // Queues the exchange behind the others of its load; `done` runs exactly
+  // once. Given up once `load` is superseded.
+  void Add(ExchangeRequest request, LoadTicket load, Done done);
   // Runs the exchange among the others and waits for its result, so that its
   // connection stays for the exchanges after it. Given up (Cancelled) once
   // the request's cancel flag rises or its stillWanted turns false. Never
@@ -81,10 +84,15 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
 
  private:
   struct Job;
+  struct Load;
   struct Running;
 
   MultiExchange(Starter start, const std::atomic<bool>* stop, Settings settings, void* multi);
   void Drive();
+  // Moves queued exchanges to `taken` while the handle has room for them
+  // (mutex_ held): the one place that decides how many go under way.
+  void TakeQueued(std::size_t running, std::vector<std::unique_ptr<Job>>& taken);
+  void Queue(ExchangeRequest request, std::shared_ptr<Load> group, Done done);
   // Gives up every queued exchange when no driver could be started.
   void DropQueue();
   bool Stopping() const { return stop_ && stop_->load(); }
@@ -98,7 +106,7 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   std::atomic<std::size_t> underWay_{0};
 
   std::mutex mutex_;
-  std::deque<std::unique_ptr<Job>> queue_;
+  std::deque<std::shared_ptr<Load>> queue_;  // loads in the order they queued
   bool driving_ = false;
 };
 

@@ -67,11 +67,12 @@ struct PanelRequest {
 // Requests the poster and the page side by side, then writes the panel in one
 // step, unless a newer load began meanwhile. Without a block or a match in the
 // page the labels keep what they show.
-void FillPanel(const Context& ctx, NewestLoad::Ticket ticket, const PanelRequest& request) {
+void FillPanel(const Context& ctx, LoadTicket ticket, const PanelRequest& request) {
   std::future<Bytes> poster;
   if (!request.posterAddress.empty()) {
-    poster = std::async(std::launch::async,
-                        [&ctx, &request] { return FetchPosterFor(ctx, request.posterAddress, request.namedIn); });
+    poster = ctx.workers->Async([ctx, address = request.posterAddress, namedIn = request.namedIn] {
+      return FetchPosterFor(ctx, address, namedIn);
+    });
   }
   std::optional<DetailLabels> labels;
   if (!request.pageAddress.empty()) {
@@ -88,7 +89,7 @@ void FillPanel(const Context& ctx, NewestLoad::Ticket ticket, const PanelRequest
   });
 }
 
-void LoadResultDetails(const Context& ctx, NewestLoad::Ticket ticket) {
+void LoadResultDetails(const Context& ctx, LoadTicket ticket) {
   // The selected row is read once, so the fields all belong to one result.
   const SearchResult result = ctx.ui->Selected<SearchResult>();
   PanelRequest request;
@@ -102,7 +103,7 @@ void LoadResultDetails(const Context& ctx, NewestLoad::Ticket ticket) {
   FillPanel(ctx, ticket, request);
 }
 
-void LoadCatalogueDetails(const Context& ctx, NewestLoad::Ticket ticket, const CatalogueDetails& c) {
+void LoadCatalogueDetails(const Context& ctx, LoadTicket ticket, const CatalogueDetails& c) {
   ControlModel& ui = *ctx.ui;
   const CataloguePick row = c.pickSelected(ui);
   PanelRequest request;
@@ -117,7 +118,7 @@ void LoadCatalogueDetails(const Context& ctx, NewestLoad::Ticket ticket, const C
   FillPanel(ctx, ticket, request);
 }
 
-void LoadDetails(const Context& ctx, const std::string& list, NewestLoad::Ticket ticket) {
+void LoadDetails(const Context& ctx, const std::string& list, LoadTicket ticket) {
   if (list == names::ResultsList) {
     LoadResultDetails(ctx, ticket);
   } else if (auto c = CatalogueFor(list)) {
@@ -137,13 +138,13 @@ std::optional<DetailLabels> ParseDetailPage(DetailProfile profile, const Text& p
 // its worker starts first.
 void OnResultsPressed(const Context& ctx) {
   SelectPage(*ctx.ui, 0);
-  const NewestLoad::Ticket ticket = ctx.detailPanel->Begin();
+  const LoadTicket ticket = ctx.detailPanel->Begin();
   ctx.workers->Start([ctx, ticket] { LoadDetails(ctx, names::ResultsList, ticket); });
 }
 
 void OnCataloguePressed(const Context& ctx, const std::string& list) {
   if (!CatalogueFor(list)) return;
-  const NewestLoad::Ticket ticket = ctx.detailPanel->Begin();
+  const LoadTicket ticket = ctx.detailPanel->Begin();
   ctx.workers->Start([ctx, list, ticket] { LoadDetails(ctx, list, ticket); });
 }
 

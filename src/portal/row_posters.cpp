@@ -30,11 +30,9 @@ void RowPosters::Add(int row, const Text& address) {
     std::lock_guard lock(mutex_);
     ++outstanding_;
   }
-  auto ui = ctx_.ui;
-  auto load = load_;
   auto self = shared_from_this();
   ctx_.transfers->Add(
-      std::move(*request), [ui, load] { return ui->IsCurrent(load); },
+      std::move(*request), load_,
       [self, row, options](net::ExchangeResult result) mutable {
         bool givenUp = result.outcome.status == net::RequestStatus::Cancelled;
         if (!givenUp) self->Landed(row, PosterBytes(std::move(result), options));

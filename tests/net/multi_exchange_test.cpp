@@ -144,7 +144,7 @@ TEST_F(MultiExchangeTest, AllAtOnceUpToTheHostCapEachWithItsOwnAnswer) {
     auto multi = Make();
     Results results;
     auto start = Clock::now();
-    for (int i = 0; i < kCount; ++i) multi->Add(Get(server.Url(i)), [] { return true; }, results.For(i));
+    for (int i = 0; i < kCount; ++i) multi->Add(Get(server.Url(i)), LoadTicket(), results.For(i));
     ASSERT_TRUE(results.WaitFor(kCount, 10s));
     auto took = Clock::now() - start;
     for (int i = 0; i < kCount; ++i) {
@@ -160,7 +160,7 @@ TEST_F(MultiExchangeTest, AllAtOnceUpToTheHostCapEachWithItsOwnAnswer) {
 
     // A second burst reuses the open connections.
     Results again;
-    for (int i = 0; i < 4; ++i) multi->Add(Get(server.Url(i)), [] { return true; }, again.For(i));
+    for (int i = 0; i < 4; ++i) multi->Add(Get(server.Url(i)), LoadTicket(), again.For(i));
     ASSERT_TRUE(again.WaitFor(4, 10s));
     EXPECT_EQ(multi->ConnectionsOpened(), MultiExchange::kHostConnections);
     JoinDrivers();
@@ -177,18 +177,18 @@ TEST_F(MultiExchangeTest, GivenUpAtOnce) {
     stop_ = false;
     SlowServer server(20s, true);
     auto multi = Make();
-    std::atomic<bool> wanted{true};
+    const LoadTicket load = LoadTicket::Fresh();
     Results results;
     // Some under way, the rest waiting behind the cap.
     constexpr int kCount = 40;
     for (int i = 0; i < kCount; ++i)
-      multi->Add(Get(server.Url(i)), [&] { return wanted.load(); }, results.For(i));
+      multi->Add(Get(server.Url(i)), load, results.For(i));
     while (server.Peak() < MultiExchange::kHostConnections) std::this_thread::sleep_for(5ms);
     auto start = Clock::now();
     if (c.byStopFlag) {
       stop_ = true;
     } else {
-      wanted = false;
+      load.Supersede();
     }
     ASSERT_TRUE(results.WaitFor(kCount, 5s));
     EXPECT_LT(Clock::now() - start, 500ms);
@@ -201,7 +201,7 @@ TEST_F(MultiExchangeTest, GivenUpAtOnce) {
     if (c.byStopFlag) {
       // Nothing is queued once the program stops.
       Results late;
-      multi->Add(Get(server.Url(0)), [] { return true; }, late.For(0));
+      multi->Add(Get(server.Url(0)), LoadTicket(), late.For(0));
       ASSERT_TRUE(late.WaitFor(1, 1s));
       EXPECT_EQ(late.byIndex[0].outcome.status, RequestStatus::Cancelled);
     }
@@ -213,7 +213,7 @@ TEST_F(MultiExchangeTest, NoDriverMeansEveryExchangeIsGivenUp) {
   SlowServer server(0ms, true);
   auto multi = Make();
   Results results;
-  for (int i = 0; i < 3; ++i) multi->Add(Get(server.Url(i)), [] { return true; }, results.For(i));
+  for (int i = 0; i < 3; ++i) multi->Add(Get(server.Url(i)), LoadTicket(), results.For(i));
   ASSERT_TRUE(results.WaitFor(3, 1s));
   for (auto& [i, r] : results.byIndex) EXPECT_EQ(r.outcome.status, RequestStatus::Cancelled) << i;
 }
@@ -233,7 +233,7 @@ TEST_F(MultiExchangeTest, BodyCapOfTheRequest) {
   for (int i = 0; i < 3; ++i) {
     ExchangeRequest r = Get("http://127.0.0.1:" + std::to_string(port) + "/big");
     r.maxBodyBytes = caps[i];
-    multi->Add(r, [] { return true; }, results.For(i));
+    multi->Add(r, LoadTicket(), results.For(i));
   }
   EXPECT_TRUE(results.WaitFor(3, 10s));
   EXPECT_EQ(results.byIndex[0].body.size(), 1000u);
