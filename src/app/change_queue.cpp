@@ -51,10 +51,14 @@ void ChangeQueue::Add(const Change& change) {
       case ChangeKind::Page: c.page = true; break;
       case ChangeKind::RowsCleared:
         c.cleared = c.rows = c.selection = true;
+        c.cellRows.clear();
         c.pictureRows.clear();
         break;
-      case ChangeKind::RowAppended:
-      case ChangeKind::Cell: c.rows = true; break;
+      case ChangeKind::RowAppended: c.rows = true; break;
+      case ChangeKind::Cell:
+        c.rows = true;
+        c.cellRows.insert(change.row);
+        break;
       case ChangeKind::RowPicture: c.pictureRows.insert(change.row); break;
       case ChangeKind::Selection: c.selection = true; break;
       case ChangeKind::Tick:

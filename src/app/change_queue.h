@@ -16,10 +16,12 @@
 
 namespace yz {
 
-// What changed on one control since the last flush.
+// What changed on one control since the last flush. A list's rows are not
+// copied here: the window reads the rows it lacks from the control layer.
 struct PendingChanges {
   bool text = false, colour = false, picture = false, geometry = false, visibility = false,
        page = false, rows = false, cleared = false, selection = false;
+  std::set<int> cellRows;  // rows whose cells were written after they were added
   std::set<int> pictureRows;
 };
 

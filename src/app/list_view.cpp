@@ -98,52 +98,52 @@ ListRowsModel::Row ListRowsModel::MakeRow(std::vector<Text> cells) const {
   return row;
 }
 
-bool ListRowsModel::Sync(std::vector<std::vector<Text>> rows, bool cleared) {
-  if (cleared || rows.size() < rows_.size()) {
-    beginResetModel();
-    rows_.clear();
-    rows_.reserve(rows.size());
-    for (auto& cells : rows) rows_.push_back(MakeRow(std::move(cells)));
-    endResetModel();
-    ++*resetEpoch_;
-    ++resets_;
-    return true;
-  }
-  const int columns = columnCount();
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].cells == rows[i]) continue;
-    Row fresh = MakeRow(std::move(rows[i]));
-    fresh.poster = std::move(rows_[i].poster);
-    fresh.selectedPoster = std::move(rows_[i].selectedPoster);
-    fresh.pictureTicket = rows_[i].pictureTicket;
-    rows_[i] = std::move(fresh);
-    emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), columns - 1));
-  }
-  if (rows.size() > rows_.size()) {
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), first, static_cast<int>(rows.size()) - 1);
-    for (std::size_t i = rows_.size(); i < rows.size(); ++i) rows_.push_back(MakeRow(std::move(rows[i])));
-    endInsertRows();
-  }
-  return false;
+void ListRowsModel::Reset(LoadTicket load, std::vector<std::vector<Text>> rows) {
+  beginResetModel();
+  // Decodes for the rows gone are skipped when their turn comes.
+  for (const Row& r : rows_) r.picture.Supersede();
+  rows_.clear();
+  rows_.reserve(rows.size());
+  for (auto& cells : rows) rows_.push_back(MakeRow(std::move(cells)));
+  load_ = std::move(load);
+  endResetModel();
+  ++resets_;
+}
+
+void ListRowsModel::Append(std::vector<std::vector<Text>> rows) {
+  if (rows.empty()) return;
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  for (auto& cells : rows) rows_.push_back(MakeRow(std::move(cells)));
+  endInsertRows();
+}
+
+void ListRowsModel::Update(int row, std::vector<Text> cells) {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].cells == cells) return;
+  Row fresh = MakeRow(std::move(cells));
+  fresh.poster = std::move(rows_[row].poster);
+  fresh.selectedPoster = std::move(rows_[row].selectedPoster);
+  fresh.picture = std::move(rows_[row].picture);
+  rows_[row] = std::move(fresh);
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void ListRowsModel::SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio) {
   if (!decoder_ || row < 0 || row >= static_cast<int>(rows_.size())) return;
-  const std::uint64_t ticket = ++lastTicket_;
-  rows_[row].pictureTicket = ticket;
+  rows_[row].picture.Supersede();
+  const LoadTicket picture = LoadTicket::Fresh();
+  rows_[row].picture = picture;
   if (bytes.empty()) {
-    PlacePoster(row, ticket, QImage());
+    PlacePoster(row, picture, QImage());
     return;
   }
-  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio,
-                         resetEpoch_, resetEpoch_->load()};
+  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio, picture};
   decoder_->Decode(std::move(request), this,
-                   [this, row, ticket](QImage image) { PlacePoster(row, ticket, image); });
+                   [this, row, picture](QImage image) { PlacePoster(row, picture, image); });
 }
 
-void ListRowsModel::PlacePoster(int row, std::uint64_t ticket, const QImage& image) {
-  if (row >= static_cast<int>(rows_.size()) || rows_[row].pictureTicket != ticket) return;
+void ListRowsModel::PlacePoster(int row, const LoadTicket& picture, const QImage& image) {
+  if (row >= static_cast<int>(rows_.size()) || !rows_[row].picture.SameLoad(picture)) return;
   Row& r = rows_[row];
   if (image.isNull()) {
     r.poster = r.selectedPoster = placeholder_;

@@ -8,13 +8,11 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/window_definition.h"
+#include "net/load_ticket.h"
 #include "text/text.h"
 
 namespace yz {
@@ -34,10 +32,14 @@ class ListRowsModel : public QAbstractTableModel {
   // `posters` decodes the rows' posters; null for a list without posters.
   ListRowsModel(const ControlDef& def, PictureDecoder* posters, QObject* parent = nullptr);
 
-  // Brings the shown rows in line with `rows`: appended rows are inserted and
-  // changed rows repainted; a clear (or fewer rows) resets the whole list.
-  // Returns true when it reset.
-  bool Sync(std::vector<std::vector<Text>> rows, bool cleared);
+  // The load of the control layer that the rows shown belong to.
+  const LoadTicket& Load() const { return load_; }
+  // Shows `rows` of `load` in place of every row shown.
+  void Reset(LoadTicket load, std::vector<std::vector<Text>> rows);
+  // Adds rows of the load shown after the last.
+  void Append(std::vector<std::vector<Text>> rows);
+  // Shows new cells for a row; the same cells repaint nothing.
+  void Update(int row, std::vector<Text> cells);
   // Shows `bytes` as the row's poster once decoded off the window thread,
   // over the row's background; the placeholder stands in until then and
   // for missing or undecodable bytes. A newer picture for the row, or a
@@ -65,19 +67,16 @@ class ListRowsModel : public QAbstractTableModel {
     std::vector<QString> shown;
     QPixmap poster;
     QPixmap selectedPoster;  // the same unless the poster has transparent areas
-    std::uint64_t pictureTicket = 0;  // the decode whose result the row awaits
+    LoadTicket picture;  // the decode whose result the row awaits
   };
   Row MakeRow(std::vector<Text> cells) const;
-  void PlacePoster(int row, std::uint64_t ticket, const QImage& image);
+  void PlacePoster(int row, const LoadTicket& picture, const QImage& image);
 
   const ControlDef& def_;
   PictureDecoder* decoder_;
   std::vector<Row> rows_;
+  LoadTicket load_;
   QPixmap placeholder_;
-  std::uint64_t lastTicket_ = 0;  // never reused, so a reset row awaits nothing
-  // Counts resets: the decodes of rows gone are skipped when their turn comes.
-  std::shared_ptr<std::atomic<std::uint64_t>> resetEpoch_ =
-      std::make_shared<std::atomic<std::uint64_t>>(0);
   int resets_ = 0;
 };
 

@@ -485,15 +485,28 @@ void MainWindow::ApplyText(const ControlDef& def, QWidget* w) {
 
 void MainWindow::ApplyRows(const std::string& name, ListView* list, const PendingChanges& changes) {
   ListRowsModel* rows = list->Rows();
-  // The load the rows below belong to: a picture is taken only from it, and a
-  // newer load's pictures wait for the reset its clear brings.
-  const ListLoad shown = ui_->JoinLoad(name);
   bool reset = false;
-  if (changes.rows || changes.cleared) reset = rows->Sync(ui_->Rows(name), changes.cleared);
+  if (changes.rows || changes.cleared) {
+    // Only the rows the view lacks are read; a newer load resets it.
+    const int shown = rows->rowCount();
+    RowsSince since = ui_->RowsFrom(name, rows->Load(), changes.cleared ? -1 : shown);
+    reset = !since.load.SameLoad(rows->Load()) || since.first != shown;
+    if (reset) {
+      rows->Reset(std::move(since.load), std::move(since.rows));
+    } else {
+      for (int r : changes.cellRows) {
+        if (r >= shown) break;  // appended since: read whole below
+        rows->Update(r, ui_->RowCellsAt(name, r));
+      }
+      rows->Append(std::move(since.rows));
+    }
+  }
   if (rows->HasPosters()) {
+    // A picture is taken only from the load shown; a newer load's pictures
+    // wait for the reset its clear brings.
     const qreal dpr = list->devicePixelRatioF();
     auto takePicture = [&](int r) {
-      if (std::optional<Bytes> bytes = ui_->TakeRowPicture(shown, r)) {
+      if (std::optional<Bytes> bytes = ui_->TakeRowPicture(rows->Load(), r)) {
         rows->SetRowPicture(r, std::move(*bytes), dpr);
       }
     };

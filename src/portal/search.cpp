@@ -1,5 +1,5 @@
-// Title search: the first worker lists series and variety shows, the second
-// movies, both from one search page, into the results list. Rows appear with their
+// Title search: one worker lists series and variety shows, then movies, both
+// from one search page, into the results list. Rows appear with their
 // texts as soon as the page is parsed; posters follow, all requested at once (RowPosters).
 // A new search supersedes the rows and posters of the one before.
 #include <memory>
@@ -18,7 +18,7 @@ using namespace yz::literals;
 
 namespace {
 
-// What the two workers of one search share.
+// What one search works with.
 struct SearchRun {
   Text typed;  // the text searched for, as typed
   RegexSubject page;  // converted once for both patterns
@@ -48,7 +48,7 @@ std::shared_ptr<RowPosters> PostersHidingLoadingPicture(const Context& ctx, cons
   });
 }
 
-// The second worker's part: movie rows, then the closing message.
+// The movie rows, then the closing message.
 void FinishWithMovies(const Context& ctx, const SearchRun& run) {
   ControlModel& ui = *ctx.ui;
   AddResultRows(ctx, run, ResultKind::Movies);
@@ -105,7 +105,7 @@ void SearchShowsWorker(const Context& ctx) {
     run.posters->Close();
     return;
   }
-  ctx.workers->Start([ctx, run] { FinishWithMovies(ctx, run); });
+  FinishWithMovies(ctx, run);
 }
 
 }  // namespace yz
