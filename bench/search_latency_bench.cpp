@@ -14,6 +14,7 @@
 //                            one after another on the worker thread.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +64,25 @@ bool http2 = false;
 constexpr int kHostConnections = static_cast<int>(net::MultiExchange::kHostConnections);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU seconds of the whole process so far (every thread: the program's, the
+// server's, the relay's).
+double CpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// The process's peak resident memory in MB since the last ResetPeakRss().
+double PeakRssMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  }
+  return 0;
+}
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Timestamps of one search as the control layer and the server see them.
 class SearchWatch {
@@ -319,6 +339,8 @@ enum class Schedule { AsBuilt, PooledNewConnections, OneAfterAnother };
 void RunSearch(benchmark::State& state, Schedule schedule) {
   Bench& b = TheBench();
   for (auto _ : state) {
+    ResetPeakRss();
+    const double cpuBefore = CpuSeconds();
     b.watch->Start();
     switch (schedule) {
       case Schedule::AsBuilt:
@@ -340,6 +362,10 @@ void RunSearch(benchmark::State& state, Schedule schedule) {
       break;
     }
     b.watch->Report(state);
+    const double cpu = CpuSeconds() - cpuBefore;
+    state.counters["cpu_s"] = cpu;
+    state.counters["cpu_ms_per_row"] = cpu * 1000 / resultCount;
+    state.counters["peak_rss_mb"] = PeakRssMb();
   }
 }
 
@@ -350,14 +376,15 @@ void PrintSummary(const MedianReporter& r) {
   std::printf("\n%d results, %d ms per request, %d ms per new connection, %s; medians:\n",
               resultCount, delayMs, connectDelayMs,
               http2 ? "HTTP/2 over TLS (nghttpx in front)" : "HTTP/1.1");
-  std::printf("%-24s %12s %20s %15s %12s\n", "schedule", "first row", "page -> first row",
-              "last poster", "round trips");
+  std::printf("%-24s %12s %20s %15s %12s %9s %12s %13s\n", "schedule", "first row",
+              "page -> first row", "last poster", "round trips", "CPU", "CPU per row", "peak RSS");
   for (const char* name : {"as_built", "pooled_new_connections", "one_after_another"}) {
     std::string full = std::string("search/") + name;
     if (median(full, "last_poster_ms") == 0) continue;
-    std::printf("%-24s %9.1f ms %17.1f ms %12.1f ms %12.2f\n", name, median(full, "first_row_ms"),
-                median(full, "page_to_first_row_ms"), median(full, "last_poster_ms"),
-                median(full, "round_trips"));
+    std::printf("%-24s %9.1f ms %17.1f ms %12.1f ms %12.2f %7.2f s %9.3f ms %10.1f MB\n", name,
+                median(full, "first_row_ms"), median(full, "page_to_first_row_ms"),
+                median(full, "last_poster_ms"), median(full, "round_trips"), median(full, "cpu_s"),
+                median(full, "cpu_ms_per_row"), median(full, "peak_rss_mb"));
   }
   double built = median("search/as_built", "last_poster_ms");
   for (const char* other : {"pooled_new_connections", "one_after_another"}) {
