@@ -4,7 +4,6 @@
 // portal on this machine or the home network still can.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,12 +22,8 @@ class PageOrigins {
   std::string Of(const std::string& list) const;
 
  private:
-  struct Entry {
-    std::uint64_t generation = 0;
-    std::string origin;
-  };
   mutable std::mutex mutex_;
-  std::map<std::string, Entry, std::less<>> lists_;
+  std::map<std::string, std::string, std::less<>> lists_;
 };
 
 }  // namespace yz

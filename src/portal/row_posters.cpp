@@ -19,7 +19,7 @@ RowPosters::RowPosters(Context ctx, ListLoad load, std::function<void()> onDone)
 void RowPosters::Add(int row, const Text& address) {
   if (!ctx_.transfers) return;
   FetchPageInetOptions options;
-  options.namedFrom = OriginOfList(ctx_, load_.list);  // the page these rows came from
+  options.namedFrom = OriginOfList(ctx_, load_.What());  // the page these rows came from
   std::optional<net::ExchangeRequest> request;
   if (!address.empty()) request = PosterRequest(address, options);
   if (!request) {
