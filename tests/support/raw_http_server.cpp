@@ -1,5 +1,7 @@
 #include "raw_http_server.h"
 
+#include "loopback_socket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,21 +47,8 @@ RawHttpServer::RawHttpServer(Responder responder) : responder_(std::move(respond
   if (!responder_) {
     responder_ = [](const RawRequest&) { return Response("200 OK", {}, "ok"); };
   }
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  listener_ = ListenOnLoopback(port_);
   if (listener_ < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(listener_);
-    listener_ = -1;
-    return;
-  }
-  port_ = ntohs(address.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
 
