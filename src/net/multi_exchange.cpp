@@ -149,6 +149,7 @@ void MultiExchange::DropQueue() {
   }
   for (auto& group : dropped) {
     for (auto& job : group->waiting) RunDone(job->done, GivenUp());
+    group->waiting.clear();  // a waiting job holds its load: break the cycle
   }
 }
 
@@ -207,6 +208,7 @@ void MultiExchange::Drive() {
         for (auto it = queue_.begin(); it != queue_.end();) {
           if (stopping || !(*it)->Wanted()) {
             for (auto& job : (*it)->waiting) finished.emplace_back(std::move(job->done), GivenUp());
+            (*it)->waiting.clear();  // a waiting job holds its load: break the cycle
             it = queue_.erase(it);
           } else {
             ++it;

@@ -79,7 +79,7 @@ TEST(CliExitStatus, AnUnreachablePortalIsThreeNotBlankRows) {
       {{"check-update"}, "failed\n", {"yingzhou-cli: " + kDeadBase + "/notice.html" + refused}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command[0] + " " + c.command[1]);
+    SCOPED_TRACE(c.command.back());
     std::vector<std::string> args = {"--portal", kDeadBase, "--search-host", kDeadBase,
                                      "--notice", kDeadBase + "/notice.html"};
     args.insert(args.end(), c.command.begin(), c.command.end());

@@ -104,7 +104,7 @@ void PlayerHost::ShowWindow() {
 }
 
 bool PlayerHost::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+  if (event->type() == QEvent::WindowStateChange && watched == window_) {
     const bool fullScreen = window_->isFullScreen();
     if (fullScreen != lastFullScreen_) {
       lastFullScreen_ = fullScreen;
