@@ -1,35 +1,24 @@
 #include "play/player_channel.h"
 
+#include <cctype>
+
+#include "net/request_address.h"
+
 namespace yz::channel {
 
 namespace {
 
 bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
 std::string EncodeLine(std::string_view verb, std::string_view argument) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string line(verb);
   if (!argument.empty()) {
     line += ' ';
-    for (char ch : argument) {
-      auto c = static_cast<unsigned char>(ch);
-      if (NeedsEscape(c)) {
-        line += '%';
-        line += kHex[c >> 4];
-        line += kHex[c & 0xF];
-      } else {
-        line += ch;
-      }
-    }
+    line += net::PercentEncode(argument, NeedsEscape);
   }
   line += '\n';
   return line;
@@ -43,17 +32,11 @@ std::optional<Line> DecodeLine(std::string_view text) {
   if (line.verb.empty()) return std::nullopt;
   if (space == std::string_view::npos) return line;
   std::string_view rest = text.substr(space + 1);
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '%') {
-      line.argument += rest[i];
-      continue;
-    }
-    if (i + 2 >= rest.size()) return std::nullopt;
-    int hi = HexValue(rest[i + 1]), lo = HexValue(rest[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    line.argument += static_cast<char>(hi * 16 + lo);
-    i += 2;
+  // Every '%' opens an escape of two hex digits; a line that breaks that is refused.
+  for (std::size_t i = rest.find('%'); i != std::string_view::npos; i = rest.find('%', i + 3)) {
+    if (i + 2 >= rest.size() || !IsHexDigit(rest[i + 1]) || !IsHexDigit(rest[i + 2])) return std::nullopt;
   }
+  line.argument = net::PercentDecode(rest);
   return line;
 }
 
