@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
 
   int code = 0;
   {
-    auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx));
+    auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx), ctx.posterBytes);
     effects->SetWindow(window.get());
     // Why nothing shows, when the portal cannot be reached.
     yz::ReachNotice notice(addresses, ctx.requests, SettingsFileInUse(commandLine),

@@ -67,11 +67,11 @@ QLabel* MakeLabel(const ControlDef& def, QWidget* parent) {
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowHandlers> handlers,
-                       QWidget* parent)
+                       std::shared_ptr<net::ByteBudget> posterBytes, QWidget* parent)
     : QWidget(parent),
       ui_(std::move(ui)),
       handlers_(std::move(handlers)),
-      pictures_(new PictureDecoder(2, DecodeLimits{}, this)) {
+      pictures_(new PictureDecoder(2, DecodeLimits{}, std::move(posterBytes), this)) {
   const WindowDef& def = MainWindowDef();
   InstallAccessibleInterfaces();
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

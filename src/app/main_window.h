@@ -18,6 +18,7 @@
 #include "app/change_queue.h"
 #include "app/window_handlers.h"
 #include "controls/control_model.h"
+#include "net/byte_budget.h"
 
 namespace yz {
 
@@ -28,8 +29,10 @@ class PictureDecoder;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
+  // `posterBytes`: the budget the poster transfers take from (the context's),
+  // which the window's picture decoder shares.
   MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowHandlers> handlers,
-             QWidget* parent = nullptr);
+             std::shared_ptr<net::ByteBudget> posterBytes, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The widget carrying a control of the window definition, or null.

@@ -4,8 +4,9 @@
 
 namespace yz {
 
-PictureDecoder::PictureDecoder(int threads, DecodeLimits limits, QObject* parent)
-    : QObject(parent), limits_(limits) {
+PictureDecoder::PictureDecoder(int threads, DecodeLimits limits, std::shared_ptr<net::ByteBudget> budget,
+                               QObject* parent)
+    : QObject(parent), limits_(limits), budget_(std::move(budget)) {
   pool_.setMaxThreadCount(threads);
   pool_.setObjectName(QStringLiteral("pictures"));
 }
@@ -26,10 +27,12 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
     size = 0;
     request.bytes = Bytes();
   }
+  if (budget_) budget_->Add(size);
   pool_.start([this, request = std::move(request), size, guard, done = std::move(done)]() mutable {
     QImage image = Wanted(request) ? Make(request) : QImage();
     request.bytes = Bytes();  // the raw bytes go as soon as they are decoded
     waitingBytes_ -= size;
+    if (budget_) budget_->Give(size);
     // Back on this object's thread; this object outlives the pool's tasks,
     // and a pending call is dropped with it.
     QMetaObject::invokeMethod(

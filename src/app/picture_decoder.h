@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/picture_decoding.h"
+#include "net/byte_budget.h"
 #include "net/load_ticket.h"
 #include "text/text.h"
 
@@ -40,7 +41,12 @@ class PictureDecoder : public QObject {
   // costly pictures reaches it.
   static constexpr qint64 kMaxWaitingBytes = 64LL << 20;
 
-  explicit PictureDecoder(int threads = 2, DecodeLimits limits = {}, QObject* parent = nullptr);
+  // `budget`: the one shared with the transfers that bring the bytes; what
+  // waits here counts in it, so that transfers hold back while decodes are
+  // behind. Bytes that have arrived only change hands: they are not refused
+  // for it (kMaxWaitingBytes still holds).
+  PictureDecoder(int threads, DecodeLimits limits, std::shared_ptr<net::ByteBudget> budget,
+                 QObject* parent = nullptr);
   // Stops decodes at their next read and waits for the pool. A superseded
   // request stops the same way.
   ~PictureDecoder() override;
@@ -65,6 +71,7 @@ class PictureDecoder : public QObject {
   QImage Make(const PictureRequest& request);
 
   DecodeLimits limits_;
+  const std::shared_ptr<net::ByteBudget> budget_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> pending_{0};
   std::atomic<int> decoded_{0};

@@ -14,6 +14,7 @@
 #include "controls/loading_picture.h"
 #include "controls/names.h"
 #include "controls/page_origins.h"
+#include "net/byte_budget.h"
 #include "text/text.h"
 
 namespace yz {
@@ -44,6 +45,11 @@ struct Addresses {
   std::string caDir;
 };
 
+// Poster bytes arriving or waiting to be decoded, at most: past it posters
+// wait to start, and the newest bytes or the stalled posters holding the most
+// are given up (their rows keep the placeholder).
+inline constexpr std::int64_t kPosterBytesBudget = 64LL << 20;
+
 struct Context {
   std::shared_ptr<ControlModel> ui;
   std::shared_ptr<Effects> effects;
@@ -63,6 +69,9 @@ struct Context {
   // Where each list's page came from, for the addresses its rows name;
   // page_requests.h records and reads it.
   std::shared_ptr<PageOrigins> pageOrigins = std::make_shared<PageOrigins>();
+  // Poster bytes on their way to the window: the transfers and the window's
+  // decoder take from it.
+  std::shared_ptr<net::ByteBudget> posterBytes = std::make_shared<net::ByteBudget>(kPosterBytesBudget);
   // Tests only: the pages requested here (on loopback) count as coming from
   // a public host.
   bool pagesCountAsPublic = false;

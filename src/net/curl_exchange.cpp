@@ -96,24 +96,45 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// The body's bytes up to `size` are taken from the budget (when there is
+// one); false when they would pass its cap.
+bool Budgeted(Transfer& t, std::size_t size) {
+  if (!t.budget || static_cast<std::int64_t>(size) <= t.budgeted) return true;
+  const std::int64_t more = static_cast<std::int64_t>(size) - t.budgeted;
+  if (!t.budget->Take(more)) return false;
+  t.budgeted += more;
+  return true;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   size_t length = size * count;
   t.Touch();
   Bytes& body = t.result.body;
+  const std::size_t kept = std::min(length, t.maxBodyBytes - body.size());
   if (body.empty()) {
-    // One allocation for an announced length: growing a big body step by step costs more.
+    // One allocation for an announced length: growing a big body step by step
+    // costs more. The bytes announced are taken from the budget at once.
     curl_off_t announced = -1;
     if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0)
-      body.reserve(std::min<std::size_t>(static_cast<std::size_t>(announced), t.maxBodyBytes));
+        announced > 0) {
+      const std::size_t whole = std::min<std::size_t>(static_cast<std::size_t>(announced), t.maxBodyBytes);
+      if (!Budgeted(t, std::max(whole, kept))) {
+        t.bodyCapped = true;
+        return 0;  // past the shared cap: ends like a body past its own
+      }
+      body.reserve(whole);
+    }
   }
-  if (body.size() + length > t.maxBodyBytes) {
-    body.append(data, t.maxBodyBytes - body.size());
+  if (!Budgeted(t, body.size() + kept)) {
+    t.bodyCapped = true;
+    return 0;
+  }
+  body.append(data, kept);
+  if (kept < length) {
     t.bodyCapped = true;
     return 0;  // ends the transfer; what was read is kept
   }
-  body.append(data, length);
   return length;
 }
 
@@ -315,6 +336,7 @@ RequestStatus FailureStatus(CURLcode code, GaveUp gaveUp, const Transfer& t, Rea
     case GaveUp::Cancelled: return RequestStatus::Cancelled;
     case GaveUp::Idle:
     case GaveUp::Deadline: return RequestStatus::TimedOut;
+    case GaveUp::OverBudget: return RequestStatus::BodyCapped;
     case GaveUp::No: break;
   }
   if (t.bodyCapped) return RequestStatus::BodyCapped;
@@ -349,9 +371,11 @@ CurlTransfer::CurlTransfer(CURL* easy, const ExchangeRequest& r)
   state_.guard.active = !r.proxy || r.proxy->empty();
   state_.guard.originCountsAsPublic = r.originCountsAsPublic;
   if (!r.namedFrom.empty()) state_.guard.originIp = r.namedFrom;
+  state_.budget = r.bodyBudget;
 }
 
 CurlTransfer::~CurlTransfer() {
+  if (state_.budget) state_.budget->Give(state_.budgeted);
   curl_easy_cleanup(easy_);
   curl_slist_free_all(headers_);
 }
@@ -407,6 +431,13 @@ ExchangeResult CurlTransfer::Finish(CURLcode code, GaveUp gaveUp) {
   outcome.status = outcome.reached == Reached::Complete ? RequestStatus::Ok
                                                         : FailureStatus(code, gaveUp, t, outcome.reached);
   if (t.guard.active) result.origin = t.guard.lastPeer;
+  if (state_.budget && state_.budgeted > 0) {
+    // The bytes stay taken while the result holds them.
+    result.heldBytes = std::shared_ptr<void>(nullptr, [budget = state_.budget, n = state_.budgeted](void*) {
+      budget->Give(n);
+    });
+    state_.budgeted = 0;
+  }
   return result;
 }
 

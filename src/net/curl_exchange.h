@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "net/byte_budget.h"
 #include "net/request_outcome.h"
 #include "text/text.h"
 
@@ -59,6 +61,10 @@ struct ExchangeRequest {
   // a page from a public host cannot lead into the local network. Empty: the
   // request's own first peer is its origin.
   std::string namedFrom;
+  // When set, the body's bytes are taken from it as they arrive; a body that
+  // would pass its cap ends there like one over maxBodyBytes (BodyCapped).
+  // A multi exchange starts no such request while the budget is spent.
+  std::shared_ptr<ByteBudget> bodyBudget;
 };
 
 struct ExchangeResult {
@@ -69,6 +75,9 @@ struct ExchangeResult {
   // named by this response passes as namedFrom); empty when unknown, as
   // through a proxy.
   std::string origin;
+  // Keeps the body's bytes taken from the request's bodyBudget until the
+  // last copy of this is gone.
+  std::shared_ptr<void> heldBytes;
 };
 
 ExchangeResult RunExchange(const ExchangeRequest& request);

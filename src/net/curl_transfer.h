@@ -16,7 +16,8 @@
 namespace yz::net {
 
 // Why an exchange was given up before the library ended it.
-enum class GaveUp { No, Cancelled, Idle, Deadline };
+// OverBudget: it held the most of a spent byte budget and had gone silent.
+enum class GaveUp { No, Cancelled, Idle, Deadline, OverBudget };
 
 // Keeps redirects from a public origin out of the local network. The
 // origin is the peer of the first request; every later connection (a
@@ -60,6 +61,8 @@ struct TransferState {
   bool bodyCapped = false;       // the body reached its cap and was cut there
   curl_off_t uploaded = 0;
   RedirectGuard guard;
+  std::shared_ptr<ByteBudget> budget;
+  std::int64_t budgeted = 0;  // bytes of the body taken from the budget (announced or come)
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -80,6 +83,10 @@ class CurlTransfer {
   // Why the exchange should be given up now: the server stayed silent too
   // long or the deadline passed; GaveUp::No otherwise.
   GaveUp Overdue(Clock::time_point now) const;
+  // The body's bytes taken from the request's budget so far.
+  std::int64_t BudgetedBytes() const { return state_.budgeted; }
+  // How long nothing has come or gone.
+  Clock::duration SilentFor(Clock::time_point now) const { return now - state_.lastActivity; }
   // What the exchange reached once curl ended it with `code`
   // (CURLE_ABORTED_BY_CALLBACK when it was given up, for `gaveUp`).
   ExchangeResult Finish(CURLcode code, GaveUp gaveUp);

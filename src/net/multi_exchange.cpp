@@ -31,6 +31,10 @@ ExchangeResult GivenUp() {
   return r;
 }
 
+bool WaitsForBytes(const ExchangeRequest& request) {
+  return request.bodyBudget && request.bodyBudget->Spent();
+}
+
 void RunDone(const MultiExchange::Done& done, ExchangeResult result) {
   try {
     done(std::move(result));
@@ -154,12 +158,31 @@ void MultiExchange::DropQueue() {
 }
 
 void MultiExchange::TakeQueued(std::size_t running, std::vector<std::unique_ptr<Job>>& taken) {
-  while (running + taken.size() < kUnderWay && !queue_.empty()) {
-    Load& front = *queue_.front();
-    taken.push_back(std::move(front.waiting.front()));
-    front.waiting.pop_front();
-    if (front.waiting.empty()) queue_.pop_front();
+  for (auto it = queue_.begin(); it != queue_.end() && running + taken.size() < kUnderWay;) {
+    auto& waiting = (*it)->waiting;
+    while (!waiting.empty() && running + taken.size() < kUnderWay &&
+           !WaitsForBytes(waiting.front()->request)) {
+      taken.push_back(std::move(waiting.front()));
+      waiting.pop_front();
+    }
+    it = waiting.empty() ? queue_.erase(it) : std::next(it);
   }
+}
+
+std::size_t MultiExchange::StalledHolder(const std::vector<std::unique_ptr<Running>>& running,
+                                         std::chrono::steady_clock::time_point now) {
+  std::size_t chosen = running.size();
+  std::int64_t most = 0;
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    const Running& r = *running[i];
+    const auto& budget = r.job->request.bodyBudget;
+    const std::int64_t held = r.transfer->BudgetedBytes();
+    if (budget && budget->Spent() && held > most && r.transfer->SilentFor(now) >= kStalledHolder) {
+      chosen = i;
+      most = held;
+    }
+  }
+  return chosen;
 }
 
 void MultiExchange::Drive() {
@@ -199,6 +222,11 @@ void MultiExchange::Drive() {
       }
     }
 
+    if (scan && !stopping) {
+      if (std::size_t i = StalledHolder(running, now); i < running.size())
+        finish(i, running[i]->transfer->Finish(CURLE_ABORTED_BY_CALLBACK, GaveUp::OverBudget));
+    }
+
     // Take queued exchanges while there is room, dropping the unwanted.
     std::vector<std::unique_ptr<Job>> taken;
     bool idle = false;
@@ -216,7 +244,8 @@ void MultiExchange::Drive() {
         }
       }
       TakeQueued(running.size(), taken);
-      idle = running.empty() && taken.empty();
+      // Exchanges still queued with nothing running wait for their budget.
+      idle = running.empty() && taken.empty() && queue_.empty();
       if (idle) driving_ = false;  // from here on another driver may own the handle
     }
 
@@ -262,7 +291,7 @@ void MultiExchange::Drive() {
     }
     for (auto& [done, result] : finished) RunDone(done, std::move(result));
     finished.clear();
-    if (!running.empty()) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
   }
 }
 

@@ -9,9 +9,15 @@
 // flag gives up every exchange at once. Exchanges wait grouped by the load
 // they belong to, and the driver asks each load's ticket, not each exchange,
 // whether it is still wanted.
+//
+// Exchanges whose bodies take from a byte budget (ExchangeRequest::bodyBudget)
+// wait in the queue while it is spent; while it is spent, the exchange that
+// holds the most of it and has gone silent is given up (BodyCapped), one at a
+// time, so that stalled servers cannot keep it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -35,6 +41,9 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   static constexpr std::size_t kUnderWay = 256;
   // Connections kept open for the next burst.
   static constexpr long kKeptConnections = 64;
+  // Silence after which an exchange holding bytes of a spent budget is given
+  // up to make room.
+  static constexpr std::chrono::milliseconds kStalledHolder{1000};
 
   // Runs the function on a thread the caller joins at exit; false when it
   // starts nothing (the program is ending).
@@ -91,8 +100,14 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   void Drive();
   // Moves queued exchanges to `taken` while the handle has room for them
   // (mutex_ held): the one place that decides how many go under way.
+  // A load whose next exchange waits for its byte budget stays queued while
+  // later loads go ahead.
   void TakeQueued(std::size_t running, std::vector<std::unique_ptr<Job>>& taken);
   void Queue(ExchangeRequest request, std::shared_ptr<Load> group, Done done);
+  // The running exchange holding the most of a spent budget among those gone
+  // silent for kStalledHolder; running.size() when there is none.
+  static std::size_t StalledHolder(const std::vector<std::unique_ptr<Running>>& running,
+                                   std::chrono::steady_clock::time_point now);
   // Gives up every queued exchange when no driver could be started.
   void DropQueue();
   bool Stopping() const { return stop_ && stop_->load(); }

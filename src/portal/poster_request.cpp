@@ -5,10 +5,11 @@
 
 namespace yz {
 
-std::optional<net::ExchangeRequest> PosterRequest(const Text& address,
-                                                  FetchPageInetOptions& options) {
+std::optional<net::ExchangeRequest> PosterRequest(const Text& address, FetchPageInetOptions& options,
+                                                  std::shared_ptr<net::ByteBudget> budget) {
   std::optional<net::ExchangeRequest> r = net::InetRequest(address, options);
   if (!r) return std::nullopt;
+  r->bodyBudget = std::move(budget);
   r->allowHttp2 = true;
   r->maxBodyBytes = kMaxPosterBytes;
   return r;
@@ -26,7 +27,7 @@ Bytes FetchPosterFor(const Context& ctx, const Text& address, const std::string&
   UseConnection(ctx.addresses, options);
   options.namedFrom = OriginOfList(ctx, namedIn);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  std::optional<net::ExchangeRequest> r = PosterRequest(address, options);
+  std::optional<net::ExchangeRequest> r = PosterRequest(address, options, ctx.posterBytes);
   if (!r) return {};
   return PosterBytes(net::RunExchange(*r), options);
 }

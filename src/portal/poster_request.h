@@ -15,9 +15,10 @@ namespace yz {
 // below this. A body over it gives no picture.
 inline constexpr std::size_t kMaxPosterBytes = 4u << 20;
 
-// nullopt when the address cannot be requested.
-std::optional<net::ExchangeRequest> PosterRequest(const Text& address,
-                                                  FetchPageInetOptions& options);
+// nullopt when the address cannot be requested. The body's bytes come out of
+// `budget` as they arrive.
+std::optional<net::ExchangeRequest> PosterRequest(const Text& address, FetchPageInetOptions& options,
+                                                  std::shared_ptr<net::ByteBudget> budget);
 // The poster's bytes from its exchange: empty when the body went over the cap.
 Bytes PosterBytes(net::ExchangeResult&& result, FetchPageInetOptions& options);
 

@@ -21,7 +21,7 @@ void RowPosters::Add(int row, const Text& address) {
   FetchPageInetOptions options;
   options.namedFrom = OriginOfList(ctx_, load_.What());  // the page these rows came from
   std::optional<net::ExchangeRequest> request;
-  if (!address.empty()) request = PosterRequest(address, options);
+  if (!address.empty()) request = PosterRequest(address, options, ctx_.posterBytes);
   if (!request) {
     ctx_.ui->SetRowPicture(load_, row, {});
     return;

@@ -54,7 +54,7 @@ TEST(HomeUntouched, SearchingWritesNothingUnderHome) {
   ctx.addresses.portalBase = ctx.addresses.searchHost = portal.Base();
   ctx.addresses.notice = portal.Url("/notice.html");
   {
-    yz::MainWindow window(ctx.ui, std::make_shared<yz::ShellHandlers>(ctx));
+    yz::MainWindow window(ctx.ui, std::make_shared<yz::ShellHandlers>(ctx), ctx.posterBytes);
     yz::OnMainWindowCreated(ctx);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

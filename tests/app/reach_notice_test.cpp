@@ -31,7 +31,7 @@ TEST_F(ReachNoticeTest, ADeadPortalIsNamedWhereTheRowsWouldBe) {
   ctx_.addresses.notice = dead + "/notice.html";
   ctx_.requests = std::make_shared<RequestLog>();
   window_.reset();
-  window_ = std::make_unique<MainWindow>(ctx_.ui, std::make_shared<ShellHandlers>(ctx_));
+  window_ = std::make_unique<MainWindow>(ctx_.ui, std::make_shared<ShellHandlers>(ctx_), ctx_.posterBytes);
   window_->show();
   Watch(ctx_.addresses);
   EXPECT_TRUE(InResults().isEmpty());

@@ -70,7 +70,7 @@ class WindowTest : public ::testing::Test {
     ctx_.addresses.portalBase = ctx_.addresses.searchHost = "http://127.0.0.1:9";
     ctx_.addresses.notice = "http://127.0.0.1:9/notice.html";
     handlers_ = std::make_shared<RecordingHandlers>(ctx_);
-    window_ = std::make_unique<MainWindow>(ctx_.ui, handlers_);
+    window_ = std::make_unique<MainWindow>(ctx_.ui, handlers_, ctx_.posterBytes);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }

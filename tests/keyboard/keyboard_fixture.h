@@ -83,7 +83,7 @@ class KeyboardTest : public WindowTest {
     window_.reset();
     keys_ = std::make_shared<KeyHandlers>(ctx_);
     handlers_ = keys_;
-    window_ = std::make_unique<MainWindow>(ctx_.ui, handlers_);
+    window_ = std::make_unique<MainWindow>(ctx_.ui, handlers_, ctx_.posterBytes);
     OnMainWindowCreated(ctx_);  // the notice cannot be read: the window goes on
     window_->FlushNow();
     window_->show();

@@ -129,7 +129,7 @@ class PortalWindow {
     ctx_.addresses.lineDefault = portal_.Base() + "/jx.html?url=";
     ctx_.ui->SetTicked("默认", true);
     ctx_.ui->SetTicked("模式一(搜索名字)", true);
-    window_ = std::make_unique<MainWindow>(ctx_.ui, std::make_shared<ShellHandlers>(ctx_));
+    window_ = std::make_unique<MainWindow>(ctx_.ui, std::make_shared<ShellHandlers>(ctx_), ctx_.posterBytes);
     window_->show();
   }
   ~PortalWindow() {
