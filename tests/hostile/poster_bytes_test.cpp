@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,7 @@ struct Protocol {
   const char* name;
   bool http2;
 };
+void PrintTo(const Protocol& p, std::ostream* os) { *os << p.name; }
 
 class PosterBytes : public ::testing::TestWithParam<Protocol> {};
 
