@@ -8,8 +8,10 @@
 #include <bit>
 #include <array>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,18 +27,37 @@ constexpr unsigned kTrails = 0xFE - kFirstTrail + 1;
 
 using PairTable = std::array<char16_t, kLeads * kTrails>;
 
-// Converts one two-byte input with `cd`; returns the bytes written to `out`
-// (at most 8), or -1 when iconv refuses the input or leaves part of it.
-int ConvertPair(iconv_t cd, unsigned char first, unsigned char second, unsigned char (&out)[8]) {
-  char in[2] = {static_cast<char>(first), static_cast<char>(second)};
-  char* src = in;
-  std::size_t left = 2;
-  char* dst = reinterpret_cast<char*>(out);
-  std::size_t room = sizeof out;
-  std::size_t r = iconv(cd, &src, &left, &dst, &room);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (r == static_cast<std::size_t>(-1) || left != 0) return -1;
-  return static_cast<int>(sizeof out - room);
+// Feeds iconv every character of `in` (each `width` bytes), a slice at a
+// time, and hands each converted character to `take(index, bytes, length)`
+// with the index of the input character it came from. `outLength(first two
+// bytes)` is how long one output character is. A character iconv refuses is
+// skipped. The tables are built at start-up: one call per character cost
+// about 20 ms there. Slices stay short because a refusal costs iconv a pass
+// over all the input it was given.
+template <class OutLength, class Take>
+void ConvertEach(iconv_t cd, std::vector<char>& in, std::size_t width, OutLength outLength, Take take) {
+  constexpr std::size_t kSlice = 64;  // characters
+  char out[kSlice * 8];
+  std::size_t done = 0;  // input bytes consumed or skipped
+  while (done < in.size()) {
+    char* src = in.data() + done;
+    std::size_t left = std::min(in.size() - done, kSlice * width);
+    const std::size_t given = left;
+    char* dst = out;
+    std::size_t room = sizeof out;
+    const bool refused = iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1);
+    const int error = errno;
+    std::size_t index = done / width;
+    for (const char* o = out; o < dst; ++index) {
+      const std::size_t n = std::min<std::size_t>(
+          outLength(static_cast<unsigned char>(o[0]), static_cast<unsigned char>(o[1])), dst - o);
+      take(index, reinterpret_cast<const unsigned char*>(o), n);
+      o += n;
+    }
+    done += given - left;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (refused && error != E2BIG) done += width;  // the character at `done` is not convertible
+  }
 }
 
 std::unique_ptr<PairTable> BuildTable() {
@@ -44,17 +65,27 @@ std::unique_ptr<PairTable> BuildTable() {
   table->fill(0);
   iconv_t cd = iconv_open("UTF-16LE", "CP936");
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  std::vector<char> in;
+  std::vector<std::size_t> slots;  // table slot of each input pair
   for (unsigned lead = kFirstLead; lead <= 0xFE; ++lead) {
     for (unsigned trail = kFirstTrail; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
-      unsigned char out[8];
-      // Exactly one UTF-16 unit from both bytes, or the pair is no character.
-      if (ConvertPair(cd, lead, trail, out) != 2) continue;
-      char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
-      if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-      (*table)[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = unit;
+      in.push_back(static_cast<char>(lead));
+      in.push_back(static_cast<char>(trail));
+      slots.push_back((lead - kFirstLead) * kTrails + (trail - kFirstTrail));
     }
   }
+  // A unit of a surrogate pair is followed by its partner.
+  const auto unitsLength = [](unsigned char, unsigned char high) {
+    return high >= 0xD8 && high <= 0xDB ? std::size_t{4} : std::size_t{2};
+  };
+  ConvertEach(cd, in, 2, unitsLength, [&](std::size_t index, const unsigned char* out, std::size_t n) {
+    // Exactly one UTF-16 unit from both bytes, or the pair is no character.
+    if (n != 2) return;
+    const char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
+    if (unit >= 0xD800 && unit <= 0xDFFF) return;
+    (*table)[slots[index]] = unit;
+  });
   iconv_close(cd);
   return table;
 }
@@ -83,22 +114,37 @@ std::size_t WriteUtf8(char* out, char32_t cp) {
 
 std::size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3; }
 
-// Encoder table from iconv, one entry per UTF-16 unit: 0 when GBK lacks it,
+// Encoder table, one entry per UTF-16 unit: 0 when GBK lacks it,
 // a byte value below 0x100 for a single byte, else lead * 256 + trail.
 using UnitTable = std::array<uint16_t, 0x10000>;
 
+// The decoding table turned round, with the single-byte characters from
+// iconv: GBK maps one to one, and asking iconv for each of 65,536 units cost
+// about 20 ms at start-up, where program text is first converted.
 std::unique_ptr<UnitTable> BuildUnitTable() {
   auto table = std::make_unique<UnitTable>();
   table->fill(0);
   for (unsigned cp = 0; cp < 0x80; ++cp) (*table)[cp] = static_cast<uint16_t>(cp);
-  iconv_t cd = iconv_open("CP936", "UTF-16LE");
+  const PairTable& pairs = Table();
+  for (std::size_t slot = 0; slot < pairs.size(); ++slot) {
+    const char16_t unit = pairs[slot];
+    if (unit < 0x80 || (*table)[unit] != 0) continue;
+    (*table)[unit] = static_cast<uint16_t>((kFirstLead + slot / kTrails) << 8 | (kFirstTrail + slot % kTrails));
+  }
+  iconv_t cd = iconv_open("UTF-16LE", "CP936");
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  for (unsigned cp = 0x80; cp < 0x10000; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    char in = static_cast<char>(byte);
+    char* src = &in;
+    std::size_t left = 1;
     unsigned char out[8];
-    int n = ConvertPair(cd, cp & 0xFF, cp >> 8, out);
-    if (n == 1 && out[0] >= 0x80) (*table)[cp] = out[0];
-    if (n == 2 && out[0] >= 0x81) (*table)[cp] = static_cast<uint16_t>(out[0] << 8 | out[1]);
+    char* dst = reinterpret_cast<char*>(out);
+    std::size_t room = sizeof out;
+    const bool converted = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (!converted || sizeof out - room != 2) continue;
+    const char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
+    if (unit >= 0x80 && (unit < 0xD800 || unit > 0xDFFF) && (*table)[unit] == 0) (*table)[unit] = static_cast<uint16_t>(byte);
   }
   iconv_close(cd);
   return table;

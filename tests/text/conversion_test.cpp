@@ -93,6 +93,28 @@ TEST(Utf8Subject, MapsEveryCharacterBack) {
   }
 }
 
+// The decoding table against iconv asked pair by pair.
+TEST(GbkPairToUnicode, AgreesWithIconvOnEveryPair) {
+  iconv_t cd = iconv_open("UTF-16LE", "CP936");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      unsigned char out[8];
+      char* src = in;
+      char* dst = reinterpret_cast<char*>(out);
+      std::size_t left = 2, room = sizeof out;
+      const bool converted = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
+      const bool one = converted && sizeof out - room == 2 && (unit < 0xD800 || unit > 0xDFFF);
+      ASSERT_EQ(detail::GbkPairToUnicode(lead, trail), one ? unit : 0) << lead << ' ' << trail;
+    }
+  }
+  iconv_close(cd);
+}
+
 // The whole text through one iconv run, each failed step (the sequence its
 // lead byte announces, cut at the first byte that does not continue it)
 // written as '?'.
