@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdlib>
 #include <QWindow>
 
 #include <cstdio>
@@ -43,7 +45,11 @@ class StartupProbe : public QObject {
     if (shown_ && !painted_ && event->type() == QEvent::Paint && watched == shown_) {
       painted_ = true;
       // Once this event and the flush after it are done.
-      QTimer::singleShot(0, [] { std::fprintf(stderr, "yz-startup-probe: painted\n"); });
+      QTimer::singleShot(0, [] {
+        std::fprintf(stderr, "yz-startup-probe: painted\n");
+        // For timing the start-up alone (perf stat -r N).
+        if (qEnvironmentVariableIsSet("YZ_STARTUP_PROBE_EXIT")) std::_Exit(0);
+      });
       if (!play_.isEmpty()) QTimer::singleShot(3000, this, [this] { Play(play_); });  // after the idle figures
     }
     return false;

@@ -31,22 +31,27 @@ QColor ListBackground(const ControlDef& def) {
   return Rgb(def.background == kNoColour ? 0x2B2D33 : def.background);
 }
 
-QString ListStyle(const ControlDef& def) {
-  QColor back = ListBackground(def);
-  QColor ink = Rgb(def.textColour == kNoColour ? 0xC0C0C0 : def.textColour);
+}  // namespace
+
+QString ListStyleRules(const ControlDef& def) {
+  const QColor back = ListBackground(def);
+  const QColor ink = Rgb(def.textColour == kNoColour ? 0xC0C0C0 : def.textColour);
+  const QString list = QStringLiteral("QTreeView[%1=\"%2\"]").arg(QLatin1String(kListProperty), FromUtf8(def.name));
   return QStringLiteral(
              // A border in the list's own colour that lights up with the focus.
-             "QTreeView { background: %1; color: %2; border: 1px solid %1; outline: 0; }"
-             "QTreeView:focus { border-color: %5; }"
-             "QTreeView::item { padding: 0 2px; }"
-             "QTreeView::item:hover { background: rgba(255,255,255,14); }"
-             "QTreeView::item:selected { background: %4; color: %3; }"
-             "QHeaderView { background: %1; border: none; }"
-             "QHeaderView::section { background: %1; color: %2; border: none;"
+             "%6 { background: %1; color: %2; border: 1px solid %1; outline: 0; }"
+             "%6:focus { border-color: %5; }"
+             "%6::item { padding: 0 2px; }"
+             "%6::item:hover { background: rgba(255,255,255,14); }"
+             "%6::item:selected { background: %4; color: %3; }"
+             "%6 QHeaderView { background: %1; border: none; }"
+             "%6 QHeaderView::section { background: %1; color: %2; border: none;"
              " border-bottom: 1px solid #3A3D46; padding: 2px; }")
       .arg(back.name(), ink.name(), ink.lighter(125).name(), Rgb(kSelectedRowBackground).name(),
-           QLatin1String(kFocusMarkColour));
+           QLatin1String(kFocusMarkColour), list);
 }
+
+namespace {
 
 // Draws a row's poster itself, as it is: the style would tint the picture of
 // a selected row in the selection's colour.
@@ -263,7 +268,7 @@ ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* pare
   setFrameShape(QFrame::NoFrame);
   setFont(ControlFont(def.fontPx, def.bold));
   if (posters) setIconSize(QSize(kPosterWidth, kPosterHeight));
-  setStyleSheet(ListStyle(def));
+  setProperty(kListProperty, FromUtf8(def.name));  // picks its rules in the window's style sheet
   if (posters) setItemDelegate(new PosterDelegate(rows_, this));
   ApplyColumns();
   settle_.setSingleShot(true);

@@ -80,6 +80,12 @@ class ListRowsModel : public QAbstractTableModel {
   int resets_ = 0;
 };
 
+// A list's look, as rules for the window's one style sheet: they match the
+// list by the property below, which the list sets on itself. One sheet on the
+// window is parsed once; a sheet on every list cost each its own parse and style.
+inline constexpr char kListProperty[] = "yzList";
+QString ListStyleRules(const ControlDef& def);
+
 class ListView : public QTreeView {
   Q_OBJECT
  public:

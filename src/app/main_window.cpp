@@ -78,11 +78,16 @@ MainWindow::MainWindow(std::shared_ptr<ControlModel> ui, std::shared_ptr<WindowH
   setWindowTitle(tr("影舟"));
   setFont(ControlFont(12, false));
   SetBackground(this, def.background);
-  setStyleSheet(MainWindowStyleSheet());
   move(def.left, def.top);
   setFixedSize(def.width, def.height);
 
   BuildControls();
+  // One sheet for the whole window, set once its controls exist.
+  QString sheet = MainWindowStyleSheet() + SearchBoxStyleRules();
+  for (const ControlDef& list : MainWindowControls()) {
+    if (list.kind == ControlKind::ListView) sheet += ListStyleRules(list);
+  }
+  setStyleSheet(sheet);
   {
     const ControlDef* pages = FindControlDef(names::DetailPages);
     firstPageNotice_ = new QLabel(static_cast<PagedControl*>(Control(names::DetailPages))->Page(0));
@@ -144,7 +149,7 @@ QWidget* MainWindow::MakeControl(const ControlDef& def, QWidget* parent) {
       auto* edit = new QLineEdit(parent);
       edit->setFont(ControlFont(def.fontPx, def.bold));
       if (def.name != names::SearchBox) edit->setFocusPolicy(Qt::NoFocus);  // holds data only
-      if (def.name == names::SearchBox) edit->setStyleSheet(SearchBoxStyleSheet());
+      if (def.name == names::SearchBox) edit->setProperty(kSearchBoxProperty, true);
       return edit;
     }
     case ControlKind::PictureButton:

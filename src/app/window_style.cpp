@@ -19,12 +19,12 @@ QString MainWindowStyleSheet() {
       "QTabBar::tab:selected { color: white; border-bottom: 2px solid #FF0000; }");
 }
 
-QString SearchBoxStyleSheet() {
+QString SearchBoxStyleRules() {
   return QStringLiteral(
-      "QLineEdit { background: #646870; color: white; border: 1px solid #646870;"
+      "QLineEdit[%2=true] { background: #646870; color: white; border: 1px solid #646870;"
       " border-radius: 2px; padding: 0 23px 0 3px; selection-background-color: #8A8F99; }"
-      "QLineEdit:focus { border-color: %1; }")
-      .arg(QLatin1String(kFocusMarkColour));
+      "QLineEdit[%2=true]:focus { border-color: %1; }")
+      .arg(QLatin1String(kFocusMarkColour), QLatin1String(kSearchBoxProperty));
 }
 
 void PaintFocusMark(QPainter& painter, const QRect& rect) {

@@ -11,7 +11,10 @@
 namespace yz {
 
 QString MainWindowStyleSheet();
-QString SearchBoxStyleSheet();
+// The search box's rules for the window's style sheet; the box carries the
+// property set to true.
+inline constexpr char kSearchBoxProperty[] = "yzSearchBox";
+QString SearchBoxStyleRules();
 
 // The focus mark: a thin light outline inside the control's rectangle.
 inline constexpr const char* kFocusMarkColour = "#8A8F99";
