@@ -13,7 +13,6 @@
 //   one_after_another        each poster requested before its row is added,
 //                            one after another on the worker thread.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,9 +40,9 @@
 #include "median_reporter.h"
 #include "net/fetch.h"
 #include "net/multi_exchange.h"
+#include "portal_process.h"
 #include "portal/page_parsing.h"
 #include "portal/readers.h"
-#include "sample_portal.h"
 #include "text/regex_matcher.h"
 #include "tls_front.h"
 
@@ -65,8 +64,9 @@ constexpr int kHostConnections = static_cast<int>(net::MultiExchange::kHostConne
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// CPU seconds of the whole process so far (every thread: the program's, the
-// server's, the relay's).
+// CPU seconds of the whole process so far: every thread of the program (and
+// the relay's, with --connect-delay-ms); the portal runs in a process of its
+// own.
 double CpuSeconds() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
@@ -100,9 +100,10 @@ class SearchWatch {
     pageServed_.reset();
     pictures_ = 0;
   }
-  void PageServed() {
+  // When the server finished writing the search page.
+  void PageServed(Clock::time_point at) {
     std::lock_guard lock(mutex_);
-    if (!pageServed_) pageServed_ = Clock::now();
+    pageServed_ = at;
   }
   // Waits for every poster; false when even one poster after another
   // would have ended long before.
@@ -204,7 +205,9 @@ int ServedAtOnce() { return std::max(64, resultCount + 16); }
 // connections cost time), a context pointing at it, and the watch.
 struct Bench {
   std::unique_ptr<GeneratedFixture> generated;
-  SamplePortal portal{{FixtureDir(generated), delayMs, ServedAtOnce()}};
+  // Forked first, while this process has one thread. Connections from the
+  // front stay open between searches, as a front's to its own servers would.
+  PortalProcess portal{{FixtureDir(generated), delayMs, ServedAtOnce(), http2, "/index.php"}};
   std::unique_ptr<TestCertificate> certificate;
   std::unique_ptr<Http2Front> front;
   std::unique_ptr<DelayingRelay> relay;
@@ -212,14 +215,7 @@ struct Bench {
   std::unique_ptr<SearchWatch> watch;
 
   Bench() {
-    // The logger runs once the response is written: the page has left the server.
-    portal.Server().set_logger([this](const httplib::Request& req, const httplib::Response&) {
-      if (req.path == "/index.php") watch->PageServed();
-    });
-    // Connections from the front stay open between searches, as a front's
-    // connections to its own servers would.
-    if (http2) portal.Server().set_keep_alive_timeout(60);
-    if (portal.Start(0) < 0) Fail("cannot start the sample portal");
+    if (portal.Port() < 0) Fail("cannot start the sample portal");
     int port = portal.Port();
     std::string scheme = "http";
     if (http2) {
@@ -339,6 +335,7 @@ enum class Schedule { AsBuilt, PooledNewConnections, OneAfterAnother };
 void RunSearch(benchmark::State& state, Schedule schedule) {
   Bench& b = TheBench();
   for (auto _ : state) {
+    b.portal.TakeLastServed();
     ResetPeakRss();
     const double cpuBefore = CpuSeconds();
     b.watch->Start();
@@ -361,6 +358,7 @@ void RunSearch(benchmark::State& state, Schedule schedule) {
       state.SkipWithError("not every poster arrived");
       break;
     }
+    if (auto served = b.portal.TakeLastServed()) b.watch->PageServed(*served);
     b.watch->Report(state);
     const double cpu = CpuSeconds() - cpuBefore;
     state.counters["cpu_s"] = cpu;
