@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <QApplication>
@@ -108,9 +109,13 @@ void ListRowsModel::Reset(LoadTicket load, std::vector<std::vector<Text>> rows) 
   // Decodes for the rows gone are skipped when their turn comes.
   for (const Row& r : rows_) r.picture.Supersede();
   rows_.clear();
+  held_.clear();
   rows_.reserve(rows.size());
   for (auto& cells : rows) rows_.push_back(MakeRow(std::move(cells)));
   load_ = std::move(load);
+  // The view starts again at the top.
+  viewLast_ -= viewFirst_;
+  viewFirst_ = 0;
   endResetModel();
   ++resets_;
 }
@@ -126,6 +131,7 @@ void ListRowsModel::Append(std::vector<std::vector<Text>> rows) {
 void ListRowsModel::Update(int row, std::vector<Text> cells) {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].cells == cells) return;
   Row fresh = MakeRow(std::move(cells));
+  fresh.posterBytes = std::move(rows_[row].posterBytes);
   fresh.poster = std::move(rows_[row].poster);
   fresh.selectedPoster = std::move(rows_[row].selectedPoster);
   fresh.picture = std::move(rows_[row].picture);
@@ -135,16 +141,76 @@ void ListRowsModel::Update(int row, std::vector<Text> cells) {
 
 void ListRowsModel::SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio) {
   if (!decoder_ || row < 0 || row >= static_cast<int>(rows_.size())) return;
-  rows_[row].picture.Supersede();
+  devicePixelRatio_ = devicePixelRatio;
+  Row& r = rows_[row];
+  r.posterBytes.clear();
+  held_.erase(row);
+  const qint64 shownBytes = qint64(kPosterWidth * devicePixelRatio) * qint64(kPosterHeight * devicePixelRatio) * 4;
+  if (bytes.empty()) {
+    StartDecode(row, {}, false);
+  } else if (static_cast<qint64>(bytes.size()) > shownBytes) {
+    // Larger than the picture they make: the picture is what the row keeps,
+    // wherever the row is.
+    StartDecode(row, std::move(bytes), NearView(row, 0));
+  } else {
+    r.posterBytes = std::move(bytes);
+    if (NearView(row, kDecodeAround)) {
+      DecodePoster(row, NearView(row, 0));
+    } else {
+      DropPicture(row);  // an older picture of the row is not what it shows now
+    }
+  }
+}
+
+void ListRowsModel::FollowView(int first, int last) {
+  if (!decoder_) return;
+  viewFirst_ = first;
+  viewLast_ = std::max(first, last);
+  // Far from the view: back to the bytes alone.
+  std::vector<int> far(held_.begin(), held_.lower_bound(viewFirst_ - kKeepAround));
+  far.insert(far.end(), held_.upper_bound(viewLast_ + kKeepAround), held_.end());
+  for (int row : far) DropPicture(row);
+  // The rows in view, then outwards on both sides.
+  const int count = static_cast<int>(rows_.size());
+  auto decode = [&](int row, bool inView) {
+    if (row < 0 || row >= count || rows_[row].posterBytes.empty() || held_.count(row)) return;
+    DecodePoster(row, inView);
+  };
+  for (int row = viewFirst_; row <= viewLast_ && row < count; ++row) decode(row, true);
+  for (int d = 1; d <= kDecodeAround; ++d) {
+    decode(viewLast_ + d, false);
+    decode(viewFirst_ - d, false);
+  }
+}
+
+void ListRowsModel::DecodePoster(int row, bool inView) {
+  held_.insert(row);
+  StartDecode(row, rows_[row].posterBytes, inView);
+}
+
+void ListRowsModel::StartDecode(int row, Bytes bytes, bool inView) {
+  Row& r = rows_[row];
+  r.picture.Supersede();
   const LoadTicket picture = LoadTicket::Fresh();
-  rows_[row].picture = picture;
+  r.picture = picture;
   if (bytes.empty()) {
     PlacePoster(row, picture, QImage());
     return;
   }
-  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio, picture};
-  decoder_->Decode(std::move(request), this,
-                   [this, row, picture](QImage image) { PlacePoster(row, picture, image); });
+  PictureRequest request{std::move(bytes), QSize(kPosterWidth, kPosterHeight), devicePixelRatio_, picture};
+  decoder_->Decode(
+      std::move(request), this, [this, row, picture](QImage image) { PlacePoster(row, picture, image); },
+      inView ? PictureDecoder::kAhead : PictureDecoder::kBehind);
+}
+
+void ListRowsModel::DropPicture(int row) {
+  Row& r = rows_[row];
+  r.picture.Supersede();
+  r.picture = LoadTicket();
+  held_.erase(row);
+  if (r.poster.cacheKey() == placeholder_.cacheKey() && r.selectedPoster.cacheKey() == placeholder_.cacheKey()) return;
+  r.poster = r.selectedPoster = placeholder_;
+  emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
 }
 
 void ListRowsModel::PlacePoster(int row, const LoadTicket& picture, const QImage& image) {
@@ -271,6 +337,11 @@ ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* pare
   setProperty(kListProperty, FromUtf8(def.name));  // picks its rules in the window's style sheet
   if (posters) setItemDelegate(new PosterDelegate(rows_, this));
   ApplyColumns();
+  if (posters) {
+    // The posters decoded follow the rows shown.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListView::ReportShownRows);
+    connect(rows_, &QAbstractItemModel::modelReset, this, &ListView::ReportShownRows, Qt::QueuedConnection);
+  }
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
@@ -392,6 +463,24 @@ void ListView::focusInEvent(QFocusEvent* event) {
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
   showing_ = false;
+}
+
+void ListView::ReportShownRows() {
+  if (!rows_->HasPosters() || rows_->rowCount() == 0) return;
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+  const int first = top.isValid() ? top.row() : 0;
+  rows_->FollowView(first, bottom.isValid() ? bottom.row() : rows_->rowCount() - 1);
+}
+
+void ListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  ReportShownRows();
+}
+
+void ListView::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  ReportShownRows();
 }
 
 void ListView::RepaintRow(int row) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,20 @@ inline constexpr int kPosterWidth = 90;
 inline constexpr int kPosterHeight = 120;
 
 // The rows as the view last saw them in the control layer. A row keeps its
-// poster only as the picture shown, never as the bytes it came from: at most
-// 90 x 120 x 4 bytes per row at a pixel ratio of 1 (twice that for a poster
-// with transparent areas, which has a second picture for the selected row).
+// poster in the smaller of two forms: the bytes as they came, or the picture
+// shown, at most 90 x 120 x 4 bytes at a pixel ratio of 1 (twice that for a
+// poster with transparent areas, which has a second picture for the selected
+// row). Rows that keep the bytes hold the picture only near the view: a row
+// coming near is decoded from its bytes, the rows in view first, and a row
+// gone far drops its picture for the placeholder.
 class ListRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // Rows on either side of the view whose posters are decoded, and beyond
+  // which a decoded poster is dropped.
+  static constexpr int kDecodeAround = 150;
+  static constexpr int kKeepAround = 400;
+
   // `posters` decodes the rows' posters; null for a list without posters.
   ListRowsModel(const ControlDef& def, PictureDecoder* posters, QObject* parent = nullptr);
 
@@ -40,11 +49,17 @@ class ListRowsModel : public QAbstractTableModel {
   void Append(std::vector<std::vector<Text>> rows);
   // Shows new cells for a row; the same cells repaint nothing.
   void Update(int row, std::vector<Text> cells);
-  // Shows `bytes` as the row's poster once decoded off the window thread,
-  // over the row's background; the placeholder stands in until then and
-  // for missing or undecodable bytes. A newer picture for the row, or a
-  // reset, drops a decode still running.
+  // Keeps `bytes` as the row's poster and, near the view, shows them once
+  // decoded off the window thread, over the row's background; the
+  // placeholder stands in until then and for missing or undecodable bytes. A
+  // newer picture for the row, or a reset, drops a decode still running.
   void SetRowPicture(int row, Bytes bytes, qreal devicePixelRatio);
+  // The view shows rows `first` to `last`: decodes the posters near them
+  // that are not decoded yet, those in view first, and drops those far away.
+  void FollowView(int first, int last);
+  // Rows keeping bytes that hold their decoded poster or wait for it: none
+  // farther than kKeepAround from the view.
+  int PicturesHeld() const { return static_cast<int>(held_.size()); }
   bool HasPosters() const { return decoder_ != nullptr; }
   int Resets() const { return resets_; }
   QPixmap Poster(int row) const;
@@ -65,11 +80,19 @@ class ListRowsModel : public QAbstractTableModel {
   struct Row {
     std::vector<Text> cells;
     std::vector<QString> shown;
+    Bytes posterBytes;  // as they came; decoded again when the row comes near
     QPixmap poster;
     QPixmap selectedPoster;  // the same unless the poster has transparent areas
     LoadTicket picture;  // the decode whose result the row awaits
   };
   Row MakeRow(std::vector<Text> cells) const;
+  bool NearView(int row, int around) const { return row >= viewFirst_ - around && row <= viewLast_ + around; }
+  // Starts decoding the row's kept bytes; `inView` goes ahead of the rest.
+  void DecodePoster(int row, bool inView);
+  // Shows `bytes` on the row once decoded, in place of any decode under way.
+  void StartDecode(int row, Bytes bytes, bool inView);
+  // Back to the placeholder, dropping a decode under way; keeps the bytes.
+  void DropPicture(int row);
   void PlacePoster(int row, const LoadTicket& picture, const QImage& image);
 
   const ControlDef& def_;
@@ -78,6 +101,9 @@ class ListRowsModel : public QAbstractTableModel {
   LoadTicket load_;
   QPixmap placeholder_;
   int resets_ = 0;
+  std::set<int> held_;  // rows keeping bytes with their picture decoded or being decoded
+  int viewFirst_ = 0, viewLast_ = 0;
+  qreal devicePixelRatio_ = 1.0;
 };
 
 // A list's look, as rules for the window's one style sheet: they match the
@@ -125,11 +151,15 @@ class ListView : public QTreeView {
   void paintEvent(QPaintEvent* event) override;
   // Whole rows repainted, and assistive tools told of rows, not cells.
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   void ApplyColumns();
   void RepaintRow(int row);
+  // Tells the rows which of them the view shows.
+  void ReportShownRows();
 
   const ControlDef& def_;
   ListRowsModel* rows_;

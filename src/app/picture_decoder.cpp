@@ -18,7 +18,7 @@ PictureDecoder::~PictureDecoder() {
 }
 
 void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
-                            std::function<void(QImage)> done) {
+                            std::function<void(QImage)> done, int priority) {
   ++pending_;
   QPointer<QObject> guard(receiver);
   qint64 size = static_cast<qint64>(request.bytes.size());
@@ -42,7 +42,7 @@ void PictureDecoder::Decode(PictureRequest request, QObject* receiver,
           if (guard) done(std::move(image));
         },
         Qt::QueuedConnection);
-  });
+  }, priority);
 }
 
 bool PictureDecoder::Wanted(const PictureRequest& request) const {

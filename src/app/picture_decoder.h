@@ -55,7 +55,11 @@ class PictureDecoder : public QObject {
   // with the picture (null when the bytes gave none, the request was
   // superseded or too many bytes wait), unless `receiver` has been destroyed
   // meanwhile.
-  void Decode(PictureRequest request, QObject* receiver, std::function<void(QImage)> done);
+  // Requests of a higher `priority` are taken first.
+  static constexpr int kBehind = 0;
+  static constexpr int kAhead = 1;
+  void Decode(PictureRequest request, QObject* receiver, std::function<void(QImage)> done,
+              int priority = kBehind);
   // Decodes started and not yet handed back.
   int Pending() const { return pending_.load(); }
   // Requests decoded so far (superseded ones are not).

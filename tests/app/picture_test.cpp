@@ -10,6 +10,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <httplib.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -21,6 +24,9 @@
 #include "app/picture_headers.h"
 #include "app/qt_text.h"
 #include "controls/names.h"
+#include "net/multi_exchange.h"
+#include "portal/row_posters.h"
+#include "sample_portal.h"
 #include "test_pictures.h"
 #include "window_fixture.h"
 
@@ -381,6 +387,61 @@ TEST_F(WindowTest, TwoThousandRowsWithLargePostersStayWithinTheBudget) {
   const qint64 budget = kRows * perRow + (96LL << 20);
   EXPECT_LT(ResidentBytes() - before, budget) << "resident growth";
 #endif
+}
+
+TEST_F(WindowTest, PicturesFollowTheViewAndARowScrolledToNeedsNoNewRequest) {
+  // Posters of a long list from a loopback server that counts its requests:
+  // red for even rows, blue for odd ones.
+  const Bytes red = Solid(Qt::red, "JPEG"), blue = Solid(Qt::blue, "JPEG");
+  std::atomic<int> requests{0};
+  SamplePortal server({"/nonexistent", 0});
+  server.Server().Get(R"(/poster/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    ++requests;
+    res.set_content(std::stoi(req.matches[1]) % 2 ? blue : red, "image/jpeg");
+  });
+  ASSERT_GT(server.Start(0), 0);
+  constexpr int kRows = 1200;
+  ListLoad load = ui().BeginLoad(names::ResultsList);
+  auto posters = RowPosters::Create(ctx_, load, [] {});
+  for (int r = 0; r < kRows; ++r) posters->Add(ui().AppendRow(load), server.Base() + "/poster/" + std::to_string(r));
+  posters->Close();
+  ASSERT_TRUE(ProcessUntil([&] { return requests == kRows && ctx_.transfers->UnderWay() == 0; }, 60000));
+  Settle();
+
+  ListView* list = window_->List(names::ResultsList);
+  ListRowsModel* rows = list->Rows();
+  ASSERT_EQ(rows->rowCount(), kRows);
+  auto shownRows = [&] {
+    const QModelIndex bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1));
+    return (bottom.isValid() ? bottom.row() : kRows - 1) - list->indexAt(QPoint(0, 0)).row() + 1;
+  };
+  const QImage placeholder = RowPoster(*window_, kRows - 1).toImage();
+  const qreal dpr = list->devicePixelRatioF();
+  const qint64 perRow = qint64(kPosterWidth * dpr) * qint64(kPosterHeight * dpr) * 4;
+  const struct {
+    const char* name;
+    std::function<void()> scroll;
+    int shownRow, farRow;
+    QColor shownColour;
+  } steps[] = {
+      {"the top, as loaded", [] {}, 0, kRows - 1, Qt::red},
+      {"scrolled to the end", [&] { list->scrollToBottom(); }, kRows - 1, 0, Qt::blue},
+      {"back to the top", [&] { list->scrollToTop(); }, 0, kRows - 1, Qt::red},
+      {"a row in the middle", [&] { list->scrollTo(rows->index(kRows / 2 + 1, 0)); }, kRows / 2 + 1, 0, Qt::blue},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.scroll();
+    Settle();
+    // The row in view shows its picture, decoded from the bytes kept.
+    EXPECT_TRUE(Near(Centre(RowPoster(*window_, step.shownRow).toImage()), step.shownColour));
+    EXPECT_EQ(requests, kRows) << "no new request";
+    // Far rows hold no picture; the pictures held stay near the view.
+    EXPECT_EQ(RowPoster(*window_, step.farRow).toImage(), placeholder);
+    EXPECT_GT(shownRows(), 0);
+    EXPECT_LE(rows->PicturesHeld(), shownRows() + 2 * ListRowsModel::kKeepAround);
+    EXPECT_LE(rows->PosterBytes(), (rows->PicturesHeld() + 1) * perRow);
+  }
 }
 
 TEST_F(WindowTest, AFloodOfPostersWaitsWithinItsBound) {
