@@ -198,8 +198,12 @@ std::string FixtureDir(std::unique_ptr<GeneratedFixture>& generated) {
   return generated->Dir();
 }
 
-// Requests served at once: every poster of the page and then some.
-int ServedAtOnce() { return std::max(64, resultCount + 16); }
+// Requests served at once: every poster the program can have under way at
+// once, and then some. (A thread each: more would only take the portal
+// seconds to start.)
+int ServedAtOnce() {
+  return std::max(64, static_cast<int>(std::min<std::size_t>(resultCount, net::MultiExchange::kUnderWay)) + 16);
+}
 
 // The portal (behind an HTTP/2 front with --http2, behind the relay when
 // connections cost time), a context pointing at it, and the watch.
