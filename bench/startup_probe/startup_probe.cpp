@@ -3,15 +3,18 @@
 // writes to standard error when the first top-level widget is exposed (shown)
 // and when its first paint is done, so a program is measured as built.
 // With YZ_STARTUP_PROBE_PLAY set to an address it then plays that address
-// the way a user does in play mode two (menu, search box, search button).
+// the way a user does in play mode two (menu, search box, search button);
+// with YZ_STARTUP_PROBE_SEARCH set to a title it searches for it instead, in
+// the mode the window starts in.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QGenericPlugin>
+#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,11 +30,14 @@ namespace {
 class StartupProbe : public QObject {
  public:
   explicit StartupProbe(QObject* parent)
-      : QObject(parent), play_(qEnvironmentVariable("YZ_STARTUP_PROBE_PLAY")) {
+      : QObject(parent),
+        play_(qEnvironmentVariable("YZ_STARTUP_PROBE_PLAY")),
+        search_(qEnvironmentVariable("YZ_STARTUP_PROBE_SEARCH")) {
     qApp->installEventFilter(this);
     // Programs this one starts (the player) are not probed.
     qunsetenv("QT_QPA_GENERIC_PLUGINS");
     qunsetenv("YZ_STARTUP_PROBE_PLAY");
+    qunsetenv("YZ_STARTUP_PROBE_SEARCH");
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -50,16 +56,20 @@ class StartupProbe : public QObject {
         // For timing the start-up alone (perf stat -r N).
         if (qEnvironmentVariableIsSet("YZ_STARTUP_PROBE_EXIT")) std::_Exit(0);
       });
-      if (!play_.isEmpty()) QTimer::singleShot(3000, this, [this] { Play(play_); });  // after the idle figures
+      // After the idle figures.
+      if (!play_.isEmpty()) QTimer::singleShot(3000, this, [this] { Enter(play_, true); });
+      if (!search_.isEmpty()) QTimer::singleShot(3000, this, [this] { Enter(search_, false); });
     }
     return false;
   }
 
  private:
-  void Play(const QString& address) {
+  // Types `text` into the search box and presses the search button, in play
+  // mode two when `play`.
+  void Enter(const QString& text, bool play) {
     QWidget* main = shown_.data();
     if (!main) return;
-    for (QAction* action : main->findChildren<QAction*>()) {
+    for (QAction* action : play ? main->findChildren<QAction*>() : QList<QAction*>()) {
       // The text may carry a keyboard accelerator after the caption.
       if (action->text().startsWith(QString::fromUtf8(yz::names::menu::ModeAddress)) && !action->isChecked())
         action->trigger();
@@ -72,9 +82,16 @@ class StartupProbe : public QObject {
     }
     box->setFocus();
     box->selectAll();
-    QTest::keyClicks(box, address);
+    if (play) {
+      QTest::keyClicks(box, text);
+    } else {
+      // Typed as an input method commits it: key clicks spell ASCII only.
+      QInputMethodEvent typed;
+      typed.setCommitString(text);
+      QApplication::sendEvent(box, &typed);
+    }
     button->click();
-    std::fprintf(stderr, "yz-startup-probe: played\n");
+    std::fprintf(stderr, "yz-startup-probe: %s\n", play ? "played" : "searched");
   }
 
   static QWidget* WidgetOf(QWindow* window) {
@@ -85,6 +102,7 @@ class StartupProbe : public QObject {
   }
 
   QString play_;
+  QString search_;
   QPointer<QWidget> shown_;
   bool painted_ = false;
 };
