@@ -135,7 +135,7 @@ class PageReader {
       : name_(d.name), address_(d.address), block_(PrepareBlock(d.blockStart, d.blockEnd)),
         unescapeFirst_(d.unescapeFirst), taken_(d.taken), fixedRows_(d.fixedRows) {
     for (const RowPattern<Row>& p : d.patterns) {
-      Pattern prepared{Utf8ToText(p.pattern), {}};
+      Pattern prepared{RegexPattern(Utf8ToText(p.pattern)), {}};
       for (const FieldForm<Row>& f : p.fields) prepared.fields.push_back({f.field, CompileForm(f.form), f.clean});
       patterns_.push_back(std::move(prepared));
     }
@@ -184,7 +184,7 @@ class PageReader {
     GroupClean clean;
   };
   struct Pattern {
-    Text pattern;
+    RegexPattern pattern;  // compiled once, shared by every read
     std::vector<Field> fields;
   };
 

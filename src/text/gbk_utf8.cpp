@@ -260,16 +260,33 @@ std::size_t Utf8Subject::TextOffset(std::size_t offset, Checkpoint& last) const 
   return t < text_.size() ? t : text_.size();
 }
 
-bool LowBytesStandAlone(std::string_view text) {
+bool LowBytesStandAlone(std::string_view text, std::uint64_t* secondBytes) {
   const char* p = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;  // a character start
+  std::uint64_t seen = 0;
   while (true) {
     i += AsciiRun(p + i, n - i);
-    if (i >= n) return true;
-    if (i + 1 >= n || static_cast<unsigned char>(p[i + 1]) < 0x40) return false;
-    i += 2;
+    if (i >= n) break;
+    // A run of two-byte characters: sixteen bytes at or above 0x80 are eight
+    // characters whose second bytes need no look.
+#if defined(__SSE2__)
+    while (i + 16 <= n &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0xFFFF)
+      i += 16;
+#endif
+    do {
+      if (i + 1 >= n) return false;
+      const auto second = static_cast<unsigned char>(p[i + 1]);
+      if (second < 0x80) {
+        if (second < 0x40) return false;
+        seen |= std::uint64_t{1} << (second - 0x40);
+      }
+      i += 2;
+    } while (i < n && static_cast<unsigned char>(p[i]) >= 0x80);
   }
+  if (secondBytes) *secondBytes = seen;
+  return true;
 }
 
 std::string TextToUtf8Chars(std::string_view text) { return Utf8Subject(text).utf8(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,9 @@ class Utf8Subject {
 // True when every byte below 0x40 of the text is a character of its own: no
 // lead byte takes one as its second byte, and none is left alone at the end.
 // (Well-formed GBK always passes: its second bytes are 0x40 and above.)
-bool LowBytesStandAlone(std::string_view text);
+// `secondBytes`, when given and the text passes, receives bit b - 0x40 for
+// every second byte b of 0x40..0x7F the text holds.
+bool LowBytesStandAlone(std::string_view text, std::uint64_t* secondBytes = nullptr);
 
 // GBK text as UTF-8, one code point per character (as Utf8Subject).
 std::string TextToUtf8Chars(std::string_view text);

@@ -1,7 +1,8 @@
-// RegexMatcher on PCRE2: the pattern is compiled once per Create (JIT when
-// available) and run over the subject converted once to UTF-8, or over the
-// subject's own bytes where the pattern reads those alike; the matches are
-// kept as byte spans of the GBK subject, so group texts are exact substrings.
+// RegexMatcher on PCRE2: a pattern is compiled once (JIT when available) for
+// each form of subject it runs over: the subject converted once to UTF-8, or
+// the subject's own bytes where the pattern reads those alike. The matches
+// are kept as byte spans of the GBK subject, so group texts are exact
+// substrings.
 //
 // Bounds: each engine call runs under a match limit, a depth limit and a heap
 // limit (JIT: a bounded stack), and the whole run under a time budget. A run
@@ -17,8 +18,7 @@
 #include <vector>
 
 #include "text/char_search.h"
-#include "text/gbk_utf8.h"
-#include "text/regex_pattern.h"
+#include "text/regex_compiled.h"
 
 namespace yz {
 namespace {
@@ -41,8 +41,6 @@ struct Owned {
   Owned& operator=(const Owned&) = delete;
 };
 
-using Code = Owned<pcre2_code, pcre2_code_free>;
-using CompileContext = Owned<pcre2_compile_context, pcre2_compile_context_free>;
 using MatchContext = Owned<pcre2_match_context, pcre2_match_context_free>;
 using MatchData = Owned<pcre2_match_data, pcre2_match_data_free>;
 using JitStack = Owned<pcre2_jit_stack, pcre2_jit_stack_free>;
@@ -52,7 +50,7 @@ using JitStack = Owned<pcre2_jit_stack, pcre2_jit_stack_free>;
 class CharView {
  public:
   explicit CharView(const detail::Utf8Subject& view) : view_(view) {}
-  static constexpr uint32_t kOptions = PCRE2_UTF | PCRE2_NO_UTF_CHECK;
+  static constexpr uint32_t kMatchOptions = PCRE2_NO_UTF_CHECK;
   const std::string& bytes() const { return view_.utf8(); }
   // The offsets mostly rise in the order they are asked for, so each is
   // found walking on from the one before.
@@ -71,7 +69,7 @@ class CharView {
 class ByteView {
  public:
   explicit ByteView(std::string_view text) : text_(text) {}
-  static constexpr uint32_t kOptions = 0;
+  static constexpr uint32_t kMatchOptions = 0;
   std::string_view bytes() const { return text_; }
   static std::size_t TextOffset(std::size_t offset) { return offset; }
   static std::size_t CharLength(unsigned char lead) { return detail::CharLength(lead); }
@@ -83,7 +81,7 @@ class ByteView {
 }  // namespace
 
 struct RegexMatcher::State {
-  Text pattern;  // as in force, after the quote token
+  std::shared_ptr<const detail::CompiledPattern> pattern;
   std::shared_ptr<const Text> text;  // the subject
   bool compiled = false;
   int groups = 0;  // capture groups of the pattern
@@ -102,32 +100,18 @@ struct RegexMatcher::State {
   }
 
   template <class View>
-  void Run(const std::string& utf8Pattern, View view, bool caseSensitive, bool multiline, bool global);
+  void Run(const detail::EngineCode& engine, View view, bool global);
 };
 
 template <class View>
-void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool caseSensitive,
-                              bool multiline, bool global) {
-  CompileContext cctx(pcre2_compile_context_create(nullptr));
-  if (!cctx.p) return;
-  pcre2_set_newline(cctx.p, PCRE2_NEWLINE_ANYCRLF);
-  uint32_t options = View::kOptions | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
-                     PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
-  if (!caseSensitive) options |= PCRE2_CASELESS;
-  if (multiline) options |= PCRE2_MULTILINE;
-  int error = 0;
-  PCRE2_SIZE errorOffset = 0;
-  Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8Pattern.data()), utf8Pattern.size(),
-                          options, &error, &errorOffset, cctx.p));
-  if (!code.p) return;
+void RegexMatcher::State::Run(const detail::EngineCode& engine, View view, bool global) {
+  const pcre2_code* code = engine.code();
+  if (!code) return;
   compiled = true;
-  uint32_t captures = 0;
-  pcre2_pattern_info(code.p, PCRE2_INFO_CAPTURECOUNT, &captures);
-  groups = static_cast<int>(captures);
-
-  bool jit = pcre2_jit_compile(code.p, PCRE2_JIT_COMPLETE) == 0;
+  groups = engine.groups();
+  const bool jit = engine.jit();
   MatchContext mctx(pcre2_match_context_create(nullptr));
-  MatchData data(pcre2_match_data_create_from_pattern(code.p, nullptr));
+  MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
   if (!mctx.p || !data.p) return;
   pcre2_set_match_limit(mctx.p, kMatchLimit);
   pcre2_set_depth_limit(mctx.p, kDepthLimit);
@@ -144,8 +128,8 @@ void RegexMatcher::State::Run(const std::string& utf8Pattern, View view, bool ca
   while (start <= s.size()) {
     // The JIT's own entry skips the checks the subject and options need not.
     const auto subject = reinterpret_cast<PCRE2_SPTR>(s.data());
-    int rc = jit ? pcre2_jit_match(code.p, subject, s.size(), start, 0, data.p, mctx.p)
-                 : pcre2_match(code.p, subject, s.size(), start, View::kOptions & PCRE2_NO_UTF_CHECK, data.p, mctx.p);
+    int rc = jit ? pcre2_jit_match(code, subject, s.size(), start, 0, data.p, mctx.p)
+                 : pcre2_match(code, subject, s.size(), start, View::kMatchOptions, data.p, mctx.p);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && jit && !stack) {
       stack = std::make_unique<JitStack>(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
       if (stack->p) {
@@ -193,42 +177,55 @@ RegexMatcher& RegexMatcher::operator=(const RegexMatcher&) = default;
 RegexMatcher::RegexMatcher(RegexMatcher&&) noexcept = default;
 RegexMatcher& RegexMatcher::operator=(RegexMatcher&&) noexcept = default;
 
-RegexSubject::RegexSubject(Text text)
-    : text_(std::make_shared<const Text>(std::move(text))),
-      converted_(std::make_shared<const detail::Utf8Subject>(*text_)) {}
+RegexSubject::RegexSubject(Text text) : forms_(std::make_shared<const detail::SubjectForms>(std::move(text))) {}
+
+const Text& RegexSubject::text() const { return forms_->text(); }
+
+RegexPattern::RegexPattern(const Text& pattern, bool caseSensitive, bool multiline, bool replaceQuoteToken)
+    : compiled_(std::make_shared<const detail::CompiledPattern>(
+          replaceQuoteToken ? detail::ReplaceAllExact(pattern, detail::QuoteToken(), "\"") : pattern,
+          caseSensitive, multiline)) {}
+
+const Text& RegexPattern::text() const { return compiled_->text(); }
 
 bool RegexMatcher::Create(const Text& pattern, Text subject, bool caseSensitive, bool multiline,
                           bool global, bool replaceQuoteToken) {
-  // The previous engine and match list go first; copies keep their own.
-  state_.reset();
-  return Run(pattern, std::make_shared<const Text>(std::move(subject)), nullptr, caseSensitive,
-             multiline, global, replaceQuoteToken);
+  return Create(RegexPattern(pattern, caseSensitive, multiline, replaceQuoteToken), std::move(subject), global);
 }
 
 bool RegexMatcher::Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive,
                           bool multiline, bool global, bool replaceQuoteToken) {
-  state_.reset();
-  return Run(pattern, subject.text_, subject.converted_.get(), caseSensitive, multiline, global,
-             replaceQuoteToken);
+  return Create(RegexPattern(pattern, caseSensitive, multiline, replaceQuoteToken), subject, global);
 }
 
-bool RegexMatcher::Run(const Text& pattern, std::shared_ptr<const Text> subject,
-                       const detail::Utf8Subject* converted, bool caseSensitive, bool multiline,
-                       bool global, bool replaceQuoteToken) {
+bool RegexMatcher::Create(const RegexPattern& pattern, Text subject, bool global) {
+  // The previous engine and match list go first; copies keep their own.
+  state_.reset();
+  return Run(pattern.compiled_, std::make_shared<const detail::SubjectForms>(std::move(subject)), global);
+}
+
+bool RegexMatcher::Create(const RegexPattern& pattern, const RegexSubject& subject, bool global) {
+  state_.reset();
+  return Run(pattern.compiled_, subject.forms_, global);
+}
+
+bool RegexMatcher::Run(std::shared_ptr<const detail::CompiledPattern> pattern,
+                       std::shared_ptr<const detail::SubjectForms> subject, bool global) {
   auto state = std::make_shared<State>();
-  state->pattern = replaceQuoteToken ? detail::ReplaceAllExact(pattern, detail::QuoteToken(), "\"") : pattern;
-  state->text = std::move(subject);
-  const std::string adapted = detail::AdaptPattern(state->pattern);
-  const Text& text = *state->text;
-  if (detail::ReadsAlikeOnBytes(state->pattern, caseSensitive) && detail::LowBytesStandAlone(text)) {
+  const detail::SubjectForms& forms = *subject;
+  state->text = std::shared_ptr<const Text>(std::move(subject), &forms.text());
+  state->pattern = std::move(pattern);
+  const detail::CompiledPattern& compiled = *state->pattern;
+  bool done = false;
+  if (const detail::BytesReading* reading = compiled.Reading()) {
     // No conversion and no offsets to map back.
-    state->Run(adapted, ByteView(text), caseSensitive, multiline, global);
-  } else if (converted) {
-    state->Run(adapted, CharView(*converted), caseSensitive, multiline, global);
-  } else {
-    const detail::Utf8Subject view(text);  // needed only while the pattern runs
-    state->Run(adapted, CharView(view), caseSensitive, multiline, global);
+    const std::optional<std::uint64_t> secondBytes = forms.SecondBytes();
+    if (secondBytes && (*secondBytes & reading->secondBytes) == 0 && compiled.OverBytes().code()) {
+      state->Run(compiled.OverBytes(), ByteView(forms.text()), global);
+      done = true;
+    }
   }
+  if (!done) state->Run(compiled.OverCharacters(), CharView(forms.Characters()), global);
   bool ok = state->compiled;
   state_ = std::move(state);
   return ok;
@@ -266,7 +263,7 @@ int RegexMatcher::SubMatchCount() const {
   return state_ && state_->matches > 0 ? state_->groups : 0;
 }
 
-Text RegexMatcher::CurrentPattern() const { return state_ ? state_->pattern : Text{}; }
+Text RegexMatcher::CurrentPattern() const { return state_ ? state_->pattern->text() : Text{}; }
 
 }  // namespace yz
 

@@ -16,21 +16,36 @@
 namespace yz {
 
 namespace detail {
-class Utf8Subject;
-}
+class CompiledPattern;
+class SubjectForms;
+}  // namespace detail
 
-// A subject converted once to the engine's form, for runs of several
-// patterns over it. Copies share the text and its converted form.
+// A subject for runs of several patterns: each form the engine reads it in
+// is made once, on first use. Copies share the text and its forms.
 class RegexSubject {
  public:
   explicit RegexSubject(Text text = {});
 
-  const Text& text() const { return *text_; }
+  const Text& text() const;
 
  private:
   friend class RegexMatcher;
-  std::shared_ptr<const Text> text_;
-  std::shared_ptr<const detail::Utf8Subject> converted_;
+  std::shared_ptr<const detail::SubjectForms> forms_;
+};
+
+// A pattern compiled once, for runs over any number of subjects from any
+// thread. Copies share the compiled forms.
+class RegexPattern {
+ public:
+  explicit RegexPattern(const Text& pattern, bool caseSensitive = false, bool multiline = true,
+                        bool replaceQuoteToken = false);
+
+  // The pattern in force ("#引号" replaced when asked).
+  const Text& text() const;
+
+ private:
+  friend class RegexMatcher;
+  std::shared_ptr<const detail::CompiledPattern> compiled_;
 };
 
 class RegexMatcher {
@@ -46,9 +61,12 @@ class RegexMatcher {
   // pattern is rejected. Replaces the previous pattern and match list.
   bool Create(const Text& pattern, Text subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool replaceQuoteToken = false);
-  // The same over a subject converted before; it shares the subject's text.
+  // The same over a subject shared with other runs; it shares the subject's text.
   bool Create(const Text& pattern, const RegexSubject& subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool replaceQuoteToken = false);
+  // The same with a pattern compiled before.
+  bool Create(const RegexPattern& pattern, Text subject, bool global = true);
+  bool Create(const RegexPattern& pattern, const RegexSubject& subject, bool global = true);
 
   int MatchCount() const;
   // Empty text for any number out of range or a group that took no part.
@@ -69,9 +87,8 @@ class RegexMatcher {
 
  private:
   struct State;
-  // `converted` is the subject's UTF-8 view when one was made before.
-  bool Run(const Text& pattern, std::shared_ptr<const Text> subject, const detail::Utf8Subject* converted,
-           bool caseSensitive, bool multiline, bool global, bool replaceQuoteToken);
+  bool Run(std::shared_ptr<const detail::CompiledPattern> pattern,
+           std::shared_ptr<const detail::SubjectForms> subject, bool global);
 
   std::shared_ptr<State> state_;
 };
