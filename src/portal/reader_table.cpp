@@ -147,7 +147,7 @@ const PageReader<HotVarietyEntry>& HotVarietyReader() {
   return reader;
 }
 
-const PageReader<SearchResult>& SearchReader() {
+ReaderDefinition<SearchResult> SearchDefinition() {
   // The two kinds differ in their caption only.
   auto fields = [](const char* caption) {
     return std::vector<FieldForm<SearchResult>>{{&SearchResult::caption, caption},
@@ -156,11 +156,14 @@ const PageReader<SearchResult>& SearchReader() {
                                                 {&SearchResult::category, "$3"},
                                                 {&SearchResult::title, "$2"}};
   };
-  static const PageReader<SearchResult> reader(ReaderDefinition<SearchResult>{
-      .name = "search",
-      .address = {AddressFrom::SearchPage},
-      .patterns = {{kShowsResultPattern, fields("$2\r\n\r\n集数： $6\r\n\r\n类型： $5")},
-                   {kMoviesResultPattern, fields("$2\r\n\r\n类型： $5")}}});
+  return {.name = "search",
+          .address = {AddressFrom::SearchPage},
+          .patterns = {{kShowsResultPattern, fields("$2\r\n\r\n集数： $6\r\n\r\n类型： $5")},
+                       {kMoviesResultPattern, fields("$2\r\n\r\n类型： $5")}}};
+}
+
+const PageReader<SearchResult>& SearchReader() {
+  static const PageReader<SearchResult> reader(SearchDefinition());
   return reader;
 }
 

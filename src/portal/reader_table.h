@@ -16,6 +16,7 @@ const PageReader<HotVarietyEntry>& HotVarietyReader();
 // Two patterns over one page: kShowsPattern (series and shows), kMoviesPattern.
 inline constexpr std::size_t kShowsPattern = 0;
 inline constexpr std::size_t kMoviesPattern = 1;
+ReaderDefinition<SearchResult> SearchDefinition();  // what SearchReader runs
 const PageReader<SearchResult>& SearchReader();
 
 const PageReader<DetailLabels>& DetailReader(DetailProfile profile);

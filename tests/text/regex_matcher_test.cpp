@@ -3,7 +3,9 @@
 #include <chrono>
 #include <iterator>
 #include <random>
+#include <set>
 
+#include "text/char_search.h"
 #include "text/gbk_utf8.h"
 #include "text/regex_matcher.h"
 #include "text/regex_pattern.h"
@@ -324,6 +326,115 @@ TEST(RegexMatcher, BytesAndCharactersAgreeOverAnyText) {
     Text subject;
     for (int n = rng() % 16; n > 0; --n) subject += pieces[rng() % kinds];
     ExpectBytesReadAsCharacters(kBytePatterns[round % std::size(kBytePatterns)], subject);
+  }
+}
+
+// What reading over the bytes asks of the text, with the wider analysis.
+TEST(RegexMatcher, WhatReadingBytesAsksOfTheText) {
+  const Text search =
+      R"re(<a href="(.*?)" class="g-playicon js-playicon" title="(.*?)" data-logger='ctype=detail'  data-longrecord=".*?_(2|3|4|)">[\s\S]*?<img src="(.*?)"[\s\S]*?<span class="playtype">\[(.*?)\]</span>[\s\S]*?<b>剧集：</b><span>(.*?)</span>)re"_gbk;
+  struct Case {
+    Text pattern;
+    bool caseSensitive;
+    bool reads;
+    std::string secondBytes;  // the bytes the text must not hold as second bytes
+  } cases[] = {
+      {search, false, true, "]_"},
+      {R"re(<a data-num="(.*?)" data-daochu="to=.*?" href="(.*?)">)re", false, true, ""},
+      {"<a|<b", false, true, ""},
+      {"a<", false, true, "Aa"},             // a match may start inside a character
+      {"<.*a", false, true, "Aa"},
+      {"<.*a", true, true, "a"},
+      {"<.*?\\]", false, true, "]"},
+      {"<(x.*?|y)z", false, true, "Zz"},     // either alternative may end in ".*"
+      {"<(x|y.*?)(z)", false, true, "Zz"},
+      {"<\\s+a", false, true, ""},
+      {"<.*\\s+a", false, true, ""},         // "\s" only at a character start
+      {"<.*\\s*a", false, true, "Aa"},       // but perhaps none
+      {"<k>", false, true, ""},
+      {"<[\\s\\S]*?>", false, true, ""},
+      {"<中>"_gbk, false, true, ""},
+      {"<\xA6\xA1>", true, true, ""},        // a Greek capital: only with case
+      {"<\xA6\xA1>", false, false, ""},
+      {"<\x81\x61>", true, true, ""},        // a second byte that is a letter
+      {"<\x81\x61>", false, false, ""},
+      {".*<", false, false, ""},
+      {"<.*中"_gbk, false, false, ""},       // its first byte may be a second byte
+      {"<(.)>", false, false, ""},
+      {"<[\\s\\S]>", false, false, ""},
+      {"<[^>]*>", false, false, ""},
+      {"<\\w>", false, false, ""},
+      {"<(a)\\1", false, false, ""},
+      {"<\\s?>", false, false, ""},
+      {"<a*>", false, false, ""},
+      {"<(x)?>", false, false, ""},
+      {"<(?:x)", false, false, ""},
+      {"<{x}", false, false, ""},
+      {"^<", false, false, ""},
+      {"<(x", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    detail::BytesReading reading;
+    ASSERT_EQ(detail::ReadsAlikeOnBytes(c.pattern, c.caseSensitive, &reading), c.reads) << c.pattern;
+    if (!c.reads) continue;
+    std::uint64_t expected = 0;
+    for (char b : c.secondBytes) expected |= std::uint64_t{1} << (b - 0x40);
+    EXPECT_EQ(reading.secondBytes, expected) << c.pattern;
+  }
+}
+
+// What the wider analysis leans on: GBK holds no character that an ASCII
+// letter or "\s" matches ignoring case, no two characters of one code point,
+// and none of the characters it reads ignoring case has another case there.
+TEST(RegexMatcher, GbkHoldsWhatReadingBytesLeansOn) {
+  Text all, caseless;
+  std::set<char32_t> seen;
+  int caselessCount = 0;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      const char32_t cp = detail::GbkPairToUnicode(lead, trail);
+      if (cp == 0) continue;
+      ASSERT_TRUE(seen.insert(cp).second) << std::hex << lead << trail;
+      const Text c{static_cast<char>(lead), static_cast<char>(trail)};
+      all += c;
+      detail::BytesReading reading;
+      if (detail::ReadsAlikeOnBytes("<" + c, false, &reading)) {
+        caseless += c;
+        ++caselessCount;
+      }
+    }
+  }
+  ASSERT_GT(caselessCount, 10000);
+  // "(?:)" keeps the runs on the characters.
+  RegexMatcher m;
+  for (char letter = 'A'; letter <= 'z'; ++letter) {
+    if (!detail::IsAsciiLetter(static_cast<unsigned char>(letter))) continue;
+    ASSERT_TRUE(m.Create("(?:)" + Text(1, letter), all));
+    EXPECT_EQ(m.MatchCount(), 0) << letter;
+  }
+  ASSERT_TRUE(m.Create("(?:)\\s", all));
+  EXPECT_EQ(m.MatchCount(), 0);
+  ASSERT_TRUE(m.Create("(?:)[" + caseless + "]", all));
+  EXPECT_EQ(m.MatchCount(), caselessCount);
+}
+
+// The wider patterns over the bytes and over the characters, on texts that
+// hold their stop bytes inside characters or not.
+TEST(RegexMatcher, WiderPatternsReadBytesAsCharacters) {
+  const Text patterns[] = {
+      R"re(<a href="(.*?)" title="(.*?)" data-longrecord=".*?_(2|3|4|)">[\s\S]*?<img src="(.*?)"[\s\S]*?\[(.*?)\]</span>[\s\S]*?<b>剧集：</b><span>(.*?)</span>)re"_gbk,
+      "<a|b<", "<(x.*?|y)z", "<.*a", "<.*?\\]", "<\\s+(.*?)\\s*_", "<[\\s\\S]*?(>)", "<[\\s\\S]*>",
+  };
+  const Text pieces[] = {"<a href=\"", "\" title=\"", "\" data-longrecord=\"", "_2\">", "_1\">", "<img src=\"",
+                         "\"", "[", "]</span>", "<b>剧集：</b><span>"_gbk, "</span>", "<", ">", "a", "A", "b",
+                         "x", "y", "z", "Z", "_", "]", " ", "\r\n", "\n", "中"_gbk, "剧"_gbk,
+                         // characters whose second byte is a stop byte
+                         "\x81_", "\xB0]", "\x95\x61", "\x82\x41", "\x81\x5A", "\x81\x7A"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 6000; ++round) {
+    Text subject;
+    for (int n = rng() % 24; n > 0; --n) subject += pieces[rng() % std::size(pieces)];
+    ExpectBytesReadAsCharacters(patterns[round % std::size(patterns)], subject);
   }
 }
 
