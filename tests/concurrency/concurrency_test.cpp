@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <latch>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "controls/rows.h"
 #include "hostile_server.h"
 #include "net/fetch.h"
 #include "controls/page_requests.h"
+#include "portal/page_parsing.h"
 #include "portal/readers.h"
+#include "text/regex_matcher.h"
 #include "sample_portal.h"
 
 namespace yz::testing {
@@ -60,6 +65,43 @@ class Concurrency : public ::testing::Test {
   Context ctx_;
   std::unique_ptr<SamplePortal> portal_;
 };
+
+// Readers compile their patterns at the first read and share them; a page
+// shared by workers makes each of its forms at the first run over it. Both
+// first uses here happen on several threads at once.
+TEST(SharedReaders, FirstReadsOnManyThreadsAtOnce) {
+  std::ifstream in(SAMPLE_PAGES "/index.php/kw=白夜追凶&from=", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::optional<Text> text = CharsetToText(bytes.str(), "utf-8");
+  ASSERT_TRUE(text);
+  const RegexSubject shared(*text);
+  constexpr int kThreads = 4;
+  std::latch start(kThreads);
+  std::vector<std::vector<SearchResult>> shows(kThreads), movies(kThreads), own(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      shows[t] = ParseSearchPage(ResultKind::Shows, shared);
+      movies[t] = ParseSearchPage(ResultKind::Movies, shared);
+      own[t] = ParseSearchPage(ResultKind::Shows, *text);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ASSERT_FALSE(shows[0].empty());
+  ASSERT_FALSE(movies[0].empty());
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(shows[t].size(), shows[0].size());
+    ASSERT_EQ(movies[t].size(), movies[0].size());
+    ASSERT_EQ(own[t].size(), shows[0].size());
+    for (std::size_t i = 0; i < shows[0].size(); ++i) {
+      EXPECT_EQ(shows[t][i].caption, shows[0][i].caption);
+      EXPECT_EQ(own[t][i].detailAddress, shows[0][i].detailAddress);
+    }
+    for (std::size_t i = 0; i < movies[0].size(); ++i) EXPECT_EQ(movies[t][i].caption, movies[0][i].caption);
+  }
+}
 
 TEST_F(Concurrency, RapidTabSwitchesEndWithThirtyRowsEach) {
   StartPortal(2);
