@@ -112,8 +112,8 @@ const std::vector<Case>& Cases() {
        }},
       {"unescape/UnescapeText", "episodes_escaped_1m",
        [](const Text& p) { return UnescapeText(p).size(); }},
-      // Where the pattern runs spend their time: the one GBK -> UTF-8
-      // conversion of a subject.
+      // What a pattern that reads only the characters pays first: the one
+      // GBK -> UTF-8 conversion of a subject.
       {"convert/Utf8Subject", "search_500k",
        [](const Text& p) { return detail::Utf8Subject(p).utf8().size(); }},
       // What the page request does with a page that declares utf-8.

@@ -21,7 +21,7 @@ namespace {
 // What one search works with.
 struct SearchRun {
   Text typed;  // the text searched for, as typed
-  RegexSubject page;  // converted once for both patterns
+  RegexSubject page;  // read by both patterns, each form of it made once
   net::RequestOutcome outcome;
   ListLoad load;
   std::shared_ptr<RowPosters> posters;

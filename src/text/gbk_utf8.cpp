@@ -275,7 +275,7 @@ bool LowBytesStandAlone(std::string_view text, std::uint64_t* secondBytes) {
            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0xFFFF)
       i += 16;
 #endif
-    do {
+    while (i < n && static_cast<unsigned char>(p[i]) >= 0x80) {
       if (i + 1 >= n) return false;
       const auto second = static_cast<unsigned char>(p[i + 1]);
       if (second < 0x80) {
@@ -283,7 +283,7 @@ bool LowBytesStandAlone(std::string_view text, std::uint64_t* secondBytes) {
         seen |= std::uint64_t{1} << (second - 0x40);
       }
       i += 2;
-    } while (i < n && static_cast<unsigned char>(p[i]) >= 0x80);
+    }
   }
   if (secondBytes) *secondBytes = seen;
   return true;

@@ -295,6 +295,41 @@ TEST(RegexMatcher, LowBytesStandAloneAsAWalkFindsThem) {
   }
 }
 
+// The same over long runs of two-byte characters, which are taken sixteen
+// bytes at a time, with the second bytes below 0x80 that the text holds.
+TEST(RegexMatcher, LowBytesStandAloneOverLongRunsOfCharacters) {
+  auto walk = [](const Text& text, std::uint64_t& second) {
+    second = 0;
+    for (std::size_t i = 0; i < text.size(); i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 2) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+      if (i + 1 >= text.size()) return false;
+      const auto b = static_cast<unsigned char>(text[i + 1]);
+      if (b < 0x40) return false;
+      if (b < 0x80) second |= std::uint64_t{1} << (b - 0x40);
+    }
+    return true;
+  };
+  const char bytes[] = {'\x81', '\xD6', '\xFF', '\xA1', 'a', '_', ']', '<', '\n'};
+  std::mt19937 rng(9);
+  for (int round = 0; round < 20000; ++round) {
+    Text text;
+    for (int n = rng() % 8; n > 0; --n) {
+      // A run of high bytes of any length, or one byte of any kind.
+      if (rng() % 2 == 0) {
+        text.append(rng() % 40, bytes[rng() % 4]);
+      } else {
+        text += bytes[rng() % std::size(bytes)];
+      }
+    }
+    std::uint64_t expected = 0, seen = 0;
+    const bool alone = walk(text, expected);
+    ASSERT_EQ(detail::LowBytesStandAlone(text, &seen), alone) << ::testing::PrintToString(text);
+    if (alone) {
+      ASSERT_EQ(seen, expected) << ::testing::PrintToString(text);
+    }
+  }
+}
+
 TEST(RegexMatcher, BytesAndCharactersAgreeOverAnyText) {
   const Text subjects[] = {
       R"(<a data-num="1" data-daochu="to=qq" href="http://v/1.html?x=1">第1集</a>)"_gbk,
