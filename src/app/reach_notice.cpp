@@ -58,8 +58,7 @@ void ReachNotice::Look() {
     seen_ = requests_->Size();
     return;
   }
-  for (const RequestLog::Entry& e : requests_->Since(seen_)) {
-    ++seen_;
+  for (const RequestLog::Entry& e : requests_->ReadOn(seen_)) {
     if (!e.Failed()) {
       Say({}, {});
       continue;

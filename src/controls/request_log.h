@@ -23,25 +23,47 @@ class RequestLog {
     bool Failed() const { return status != net::RequestStatus::Ok; }
   };
 
+  // How many of the latest entries are kept: readers look at the requests of
+  // one step or poll a few times a second, and a long session must not grow.
+  static constexpr std::size_t kKept = 4096;
+
   void Record(const Text& address, net::RequestStatus status) {
     std::lock_guard lock(mutex_);
     entries_.push_back({address, status});
+    // Drop the older half at once, so that dropping stays cheap per entry.
+    if (entries_.size() >= 2 * kKept) {
+      const std::size_t dropped = entries_.size() - kKept;
+      entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
+      first_ += dropped;
+    }
   }
 
-  // Entries from position `from` on; Size() marks where a step begins.
+  // Entries from position `from` on, as far back as they are kept; Size()
+  // marks where a step begins. Positions count every entry ever recorded.
   std::vector<Entry> Since(std::size_t from) const {
     std::lock_guard lock(mutex_);
-    if (from >= entries_.size()) return {};
-    return {entries_.begin() + static_cast<std::ptrdiff_t>(from), entries_.end()};
+    const std::size_t start = from > first_ ? from - first_ : 0;
+    if (start >= entries_.size()) return {};
+    return {entries_.begin() + static_cast<std::ptrdiff_t>(start), entries_.end()};
+  }
+  // The same, moving `position` past what it returns: a poller that fell
+  // behind what is kept does not read the same entries twice.
+  std::vector<Entry> ReadOn(std::size_t& position) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t start = position > first_ ? position - first_ : 0;
+    position = first_ + entries_.size();
+    if (start >= entries_.size()) return {};
+    return {entries_.begin() + static_cast<std::ptrdiff_t>(start), entries_.end()};
   }
   std::size_t Size() const {
     std::lock_guard lock(mutex_);
-    return entries_.size();
+    return first_ + entries_.size();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
+  std::size_t first_ = 0;  // position of entries_[0]
 };
 
 }  // namespace yz
