@@ -188,6 +188,19 @@ namespace {
   return i;
 }
 
+// Length of the run of bytes at or above 0x80 at the start of `s`.
+std::size_t HighRun(const char* s, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (high != 0xFFFF) return i + static_cast<std::size_t>(std::countr_one(high));
+  }
+#endif
+  while (i < n && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 Utf8Subject::Utf8Subject(std::string_view text) : text_(text) {
@@ -268,22 +281,17 @@ bool LowBytesStandAlone(std::string_view text, std::uint64_t* secondBytes) {
   while (true) {
     i += AsciiRun(p + i, n - i);
     if (i >= n) break;
-    // A run of two-byte characters: sixteen bytes at or above 0x80 are eight
-    // characters whose second bytes need no look.
-#if defined(__SSE2__)
-    while (i + 16 <= n &&
-           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0xFFFF)
-      i += 16;
-#endif
-    while (i < n && static_cast<unsigned char>(p[i]) >= 0x80) {
-      if (i + 1 >= n) return false;
-      const auto second = static_cast<unsigned char>(p[i + 1]);
-      if (second < 0x80) {
-        if (second < 0x40) return false;
-        seen |= std::uint64_t{1} << (second - 0x40);
-      }
-      i += 2;
-    }
+    // A run of bytes at or above 0x80 starts at a character start (the byte
+    // before it is a character or a second byte), so its bytes pair up from
+    // its start; when it is odd, its last byte takes the byte after it.
+    const std::size_t run = HighRun(p + i, n - i);
+    i += run;
+    if (run % 2 == 0) continue;
+    if (i >= n) return false;
+    const auto second = static_cast<unsigned char>(p[i]);
+    if (second < 0x40) return false;
+    seen |= std::uint64_t{1} << (second - 0x40);
+    ++i;
   }
   if (secondBytes) *secondBytes = seen;
   return true;
