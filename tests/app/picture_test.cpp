@@ -399,6 +399,9 @@ TEST_F(WindowTest, PicturesFollowTheViewAndARowScrolledToNeedsNoNewRequest) {
     ++requests;
     res.set_content(std::stoi(req.matches[1]) % 2 ? blue : red, "image/jpeg");
   });
+  // The transfers keep their connections: the server's threads wait on them
+  // this long when it stops.
+  server.Server().set_keep_alive_timeout(1);
   ASSERT_GT(server.Start(0), 0);
   constexpr int kRows = 1200;
   ListLoad load = ui().BeginLoad(names::ResultsList);
