@@ -24,20 +24,22 @@ int Usage() {
                "usage: sample-portal [--port N] [--pages DIR] [--delay-ms N]\n"
                "  --port N      port on 127.0.0.1; 0 picks a free one (default 0)\n"
                "  --pages DIR   folder of sample pages (default: the installed pages,\n"
-               "                else those of the source tree it was built from)\n"
+               "                else those beside the program in its build folder)\n"
                "  --delay-ms N  wait N ms before every response\n");
   return 2;
 }
 // The pages installed beside this program when it runs installed, else the
-// source tree's pages.
+// "pages" link the build puts beside it; empty when neither is there. (No
+// path of the build is compiled in: an installed program names none.)
 std::string DefaultPages() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    std::filesystem::path installed = self.parent_path() / yz::build::kSamplePagesFromProgram;
-    if (std::filesystem::is_regular_file(installed / "index.html", ec)) return installed.lexically_normal().string();
+  if (ec) return {};
+  for (const std::filesystem::path& dir :
+       {self.parent_path() / yz::build::kSamplePagesFromProgram, self.parent_path() / "pages"}) {
+    if (std::filesystem::is_regular_file(dir / "index.html", ec)) return dir.lexically_normal().string();
   }
-  return SAMPLE_PAGES_DIR;
+  return {};
 }
 
 }  // namespace
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     else if (a == "--pages") pages = argv[++i];
     else if (a == "--delay-ms") delay = std::atoi(argv[++i]);
     else return Usage();
+  }
+  if (pages.empty()) {
+    std::fprintf(stderr, "sample-portal: no sample pages found; name them with --pages DIR\n");
+    return 1;
   }
   yz::SamplePortal portal({pages, delay});
   yz::TestRoutes testRoutes(portal.Server());
