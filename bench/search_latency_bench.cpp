@@ -3,7 +3,8 @@
 // byte of every new connection (--connect-delay-ms, default 0), for a search
 // page of --results N results (default 20; other counts are generated from
 // the 20 of the fixture), over plain HTTP/1.1 or, with --http2, through an
-// HTTP/2-over-TLS front (nghttpx): from starting a search to its first row
+// HTTP/2-over-TLS front (nghttpx), or with --both over each in the same run
+// side by side: from starting a search to its first row
 // and to its last poster in the control layer, in the same run, for
 //   as_built                 the program's search: rows at once, every poster
 //                            at once over shared connections (one multi
@@ -59,7 +60,8 @@ const char* const kSearchPage = "index.php/kw=长夜&from=";
 int resultCount = kFixtureResults;
 int delayMs = 50;
 int connectDelayMs = 0;
-bool http2 = false;
+bool onlyHttp2 = false;     // --http2
+bool bothProtocols = false;  // --both
 constexpr int kHostConnections = static_cast<int>(net::MultiExchange::kHostConnections);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -205,20 +207,32 @@ int ServedAtOnce() {
   return std::max(64, static_cast<int>(std::min<std::size_t>(resultCount, net::MultiExchange::kUnderWay)) + 16);
 }
 
+// The portal of each protocol, forked while this process has one thread:
+// main makes those it runs before anything else. Connections from the front
+// stay open between searches, as a front's to its own servers would.
+PortalProcess& PortalFor(bool http2) {
+  static std::unique_ptr<GeneratedFixture> generated;
+  static const std::string dir = FixtureDir(generated);
+  if (http2) {
+    static PortalProcess behindFront{{dir, delayMs, ServedAtOnce(), true, "/index.php"}};
+    return behindFront;
+  }
+  static PortalProcess alone{{dir, delayMs, ServedAtOnce(), false, "/index.php"}};
+  return alone;
+}
+
 // The portal (behind an HTTP/2 front with --http2, behind the relay when
 // connections cost time), a context pointing at it, and the watch.
 struct Bench {
-  std::unique_ptr<GeneratedFixture> generated;
-  // Forked first, while this process has one thread. Connections from the
-  // front stay open between searches, as a front's to its own servers would.
-  PortalProcess portal{{FixtureDir(generated), delayMs, ServedAtOnce(), http2, "/index.php"}};
+  const bool http2;
+  PortalProcess& portal = PortalFor(http2);
   std::unique_ptr<TestCertificate> certificate;
   std::unique_ptr<Http2Front> front;
   std::unique_ptr<DelayingRelay> relay;
   Context ctx;
   std::unique_ptr<SearchWatch> watch;
 
-  Bench() {
+  explicit Bench(bool overHttp2) : http2(overHttp2) {
     if (portal.Port() < 0) Fail("cannot start the sample portal");
     int port = portal.Port();
     std::string scheme = "http";
@@ -258,9 +272,14 @@ struct Bench {
   }
 };
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
+// Each made at its first run only.
+Bench& TheBench(bool http2) {
+  if (http2) {
+    static Bench overHttp2(true);
+    return overHttp2;
+  }
+  static Bench overHttp1(false);
+  return overHttp1;
 }
 
 Text SearchAddress(const Context& ctx) {
@@ -336,8 +355,8 @@ void SearchPostersPooledNewConnections(const Context& ctx, const std::string& ca
 
 enum class Schedule { AsBuilt, PooledNewConnections, OneAfterAnother };
 
-void RunSearch(benchmark::State& state, Schedule schedule) {
-  Bench& b = TheBench();
+void RunSearch(benchmark::State& state, Schedule schedule, bool http2) {
+  Bench& b = TheBench(http2);
   for (auto _ : state) {
     b.portal.TakeLastServed();
     ResetPeakRss();
@@ -371,7 +390,13 @@ void RunSearch(benchmark::State& state, Schedule schedule) {
   }
 }
 
-void PrintSummary(const MedianReporter& r) {
+// The names of one protocol's runs start with this.
+std::string Prefix(bool http2) {
+  if (!bothProtocols) return "search/";
+  return http2 ? "http2/search/" : "http1/search/";
+}
+
+void PrintSummary(const MedianReporter& r, bool http2) {
   auto median = [&](const std::string& name, const char* counter) {
     return r.Median(name, counter).value_or(0);
   };
@@ -381,16 +406,16 @@ void PrintSummary(const MedianReporter& r) {
   std::printf("%-24s %12s %20s %15s %12s %9s %12s %13s\n", "schedule", "first row",
               "page -> first row", "last poster", "round trips", "CPU", "CPU per row", "peak RSS");
   for (const char* name : {"as_built", "pooled_new_connections", "one_after_another"}) {
-    std::string full = std::string("search/") + name;
+    std::string full = Prefix(http2) + name;
     if (median(full, "last_poster_ms") == 0) continue;
     std::printf("%-24s %9.1f ms %17.1f ms %12.1f ms %12.2f %7.2f s %9.3f ms %10.1f MB\n", name,
                 median(full, "first_row_ms"), median(full, "page_to_first_row_ms"),
                 median(full, "last_poster_ms"), median(full, "round_trips"), median(full, "cpu_s"),
                 median(full, "cpu_ms_per_row"), median(full, "peak_rss_mb"));
   }
-  double built = median("search/as_built", "last_poster_ms");
+  double built = median(Prefix(http2) + "as_built", "last_poster_ms");
   for (const char* other : {"pooled_new_connections", "one_after_another"}) {
-    double value = median(std::string("search/") + other, "last_poster_ms");
+    double value = median(Prefix(http2) + other, "last_poster_ms");
     if (built > 0 && value > 0) std::printf("last poster as built: %.2fx sooner than %s\n", value / built, other);
   }
   if (delayMs > 0 && built > 0) {
@@ -417,7 +442,7 @@ int main(int argc, char** argv) {
   // The process set up as the window program sets up its own.
   yz::KeepPageBuffersMapped();
   // Our own options first: --delay-ms=N (default 50), --connect-delay-ms=N
-  // (default 0), --results=N (default 20), --http2.
+  // (default 0), --results=N (default 20), --http2, --both.
   std::vector<char*> args;
   bool repetitionsGiven = false;
   for (int i = 0; i < argc; ++i) {
@@ -438,7 +463,11 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strcmp(argv[i], "--http2") == 0) {
-      yz::bench::http2 = true;
+      yz::bench::onlyHttp2 = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--both") == 0) {
+      yz::bench::bothProtocols = true;
       continue;
     }
     if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;
@@ -455,14 +484,20 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
 
   using yz::bench::Schedule;
-  for (auto [name, schedule] : {std::pair{"search/as_built", Schedule::AsBuilt},
-                                {"search/pooled_new_connections", Schedule::PooledNewConnections},
-                                {"search/one_after_another", Schedule::OneAfterAnother}}) {
-    benchmark::RegisterBenchmark(name, yz::bench::RunSearch, schedule)
-        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  std::vector<bool> protocols;
+  if (yz::bench::bothProtocols) protocols = {false, true};
+  else protocols = {yz::bench::onlyHttp2};
+  for (bool http2 : protocols) yz::bench::PortalFor(http2);
+  for (bool http2 : protocols) {
+    for (auto [name, schedule] : {std::pair{"as_built", Schedule::AsBuilt},
+                                  {"pooled_new_connections", Schedule::PooledNewConnections},
+                                  {"one_after_another", Schedule::OneAfterAnother}}) {
+      benchmark::RegisterBenchmark((yz::bench::Prefix(http2) + name).c_str(), yz::bench::RunSearch, schedule, http2)
+          ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
   }
   yz::bench::MedianReporter reporter;
   bool ok = yz::bench::RunBenchmarks(count, args.data(), reporter);
-  yz::bench::PrintSummary(reporter);
+  for (bool http2 : protocols) yz::bench::PrintSummary(reporter, http2);
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "net/address_resolution.h"
 #include "net/fetch.h"
+#include "net/inet_request.h"
 #include "net/multi_exchange.h"
 
 namespace yz {
@@ -27,6 +28,7 @@ Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
   if (load) {
     options.stillWanted = [ui = ctx.ui, load = *load] { return ui->IsCurrent(load); };
     options.shared = ctx.transfers;
+    options.opensAhead = true;
   }
   options.namedFrom = OriginOfList(ctx, namedIn);
   options.originCountsAsPublic = ctx.pagesCountAsPublic;
@@ -59,7 +61,14 @@ Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   FetchPageInetOptions options;
   UseConnection(ctx.addresses, options);
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
-  Bytes body = FetchPageInet(address, options);
+  // Over the shared transfers, so that its connection stays for the pages
+  // after it (the start-up update check's, for the first search).
+  Bytes body;
+  if (!ctx.transfers) {
+    body = FetchPageInet(address, options);
+  } else if (std::optional<net::ExchangeRequest> r = net::InetRequest(address, options)) {
+    body = net::InetResponse(ctx.transfers->Run(std::move(*r)), options);
+  }
   if (ctx.requests) ctx.requests->Record(address, options.outcome.status);
   return body;
 }

@@ -2,13 +2,16 @@
 
 #include <curl/curl.h>
 #include <netdb.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "net/curl_transfer.h"
 #include "net/fetch.h"
@@ -151,12 +154,43 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
   // Before the first request the origin is not known yet: its connection
   // attempts all go ahead, and the request itself names the origin.
   if (t.guard.originIp && !t.guard.Allows(PeerIp(*address))) return CURL_SOCKET_BAD;
-  return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (!t.pool) return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  bool connected = false;
+  curl_socket_t s = t.pool->Socket(*address, connected);
+  if (connected) t.connected = s;
+  t.pool->Learn(t.origin, *address);
+  return s;
+}
+
+int OnSocketOptions(void* user, curl_socket_t s, curlsocktype) {
+  const auto& t = *static_cast<Transfer*>(user);
+  return s == t.connected ? CURL_SOCKOPT_ALREADY_CONNECTED : CURL_SOCKOPT_OK;
+}
+
+int OnCloseSocket(void* pool, curl_socket_t s) {
+  static_cast<ConnectionPool*>(pool)->Closed(s);
+  return 0;
+}
+
+// True when the connection's TLS handshake settled on HTTP/2.
+bool SpeaksHttp2(CURL* easy) {
+  curl_tlssessioninfo* info = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+      info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
+    return false;
+  const unsigned char* protocol = nullptr;
+  unsigned int length = 0;
+  SSL_get0_alpn_selected(static_cast<SSL*>(info->internals), &protocol, &length);
+  return length == 2 && std::memcmp(protocol, "h2", 2) == 0;
 }
 
 int OnRequestReady(void* user, char* peerIp, char*, int, int) {
   auto& t = *static_cast<Transfer*>(user);
   if (!t.guard.Allows(peerIp ? peerIp : "")) return CURL_PREREQFUNC_ABORT;
+  // Once the page's own connection stands (a server taking one connection at
+  // a time gets the page first), the posters' connections open; over HTTP/2
+  // they share the page's.
+  if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) t.pool->OpenAhead(t.origin);
   t.requestUnderWay = true;
   t.Touch();
   return CURL_PREREQFUNC_OK;
@@ -228,6 +262,13 @@ bool ApplySession(Setter& s, Transfer& t, const ExchangeRequest& r) {
   s.Pointer(CURLOPT_PREREQDATA, static_cast<void*>(&t));
   s.Pointer(CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
   s.Pointer(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&t));
+  if (t.pool) {
+    s.Pointer(CURLOPT_SOCKOPTFUNCTION, &OnSocketOptions);
+    s.Pointer(CURLOPT_SOCKOPTDATA, static_cast<void*>(&t));
+    // A connection may close long after this transfer: the pool outlives it.
+    s.Pointer(CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
+    s.Pointer(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(t.pool));
+  }
   s.Pointer(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   s.Pointer(CURLOPT_XFERINFODATA, static_cast<void*>(&t));
   s.Long(CURLOPT_NOPROGRESS, 0L);
@@ -380,7 +421,8 @@ CurlTransfer::~CurlTransfer() {
   curl_slist_free_all(headers_);
 }
 
-std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, SetupStep& failedStep) {
+std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, SetupStep& failedStep,
+                                                   ConnectionPool* pool) {
   auto fail = [&](SetupStep step) {
     failedStep = step;
     return nullptr;
@@ -389,6 +431,12 @@ std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, Set
   CURL* easy = curl_easy_init();
   if (!easy) return fail(SetupStep::Session);
   std::unique_ptr<CurlTransfer> t(new CurlTransfer(easy, r));
+  if (pool) {
+    TransferState& state = t->state_;
+    state.pool = pool;
+    state.origin = OriginOf(r.url);
+    state.opensAhead = r.opensAhead;
+  }
   Setter s(easy);
   if (!ApplySession(s, t->state_, r)) return fail(SetupStep::Session);
   if (!ApplyRequest(s, r)) return fail(SetupStep::Request);

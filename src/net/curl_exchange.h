@@ -65,6 +65,9 @@ struct ExchangeRequest {
   // would pass its cap ends there like one over maxBodyBytes (BodyCapped).
   // A multi exchange starts no such request while the budget is spent.
   std::shared_ptr<ByteBudget> bodyBudget;
+  // Over shared transfers: while this (a list page) loads, connections open
+  // toward its host for the requests that follow it; nothing is sent on them.
+  bool opensAhead = false;
 };
 
 struct ExchangeResult {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "net/connection_pool.h"
 #include "net/curl_exchange.h"
 #include "net/local_network.h"
 
@@ -63,6 +64,11 @@ struct TransferState {
   RedirectGuard guard;
   std::shared_ptr<ByteBudget> budget;
   std::int64_t budgeted = 0;  // bytes of the body taken from the budget (announced or come)
+  // Sockets come from it when set (shared transfers): opened ahead, or new.
+  ConnectionPool* pool = nullptr;
+  std::string origin;    // "scheme://host:port" of the address, for the pool
+  bool opensAhead = false;  // still to open connections ahead at its first socket
+  curl_socket_t connected = CURL_SOCKET_BAD;  // the socket handed over connected
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -73,8 +79,10 @@ class CurlTransfer {
 
   // The handle set up for `request`; null when a step fails, which is then
   // named in `failedStep`.
+  // With a pool, its sockets come from there (see ConnectionPool); the pool
+  // outlives every connection the handle makes.
   static std::unique_ptr<CurlTransfer> Create(const ExchangeRequest& request,
-                                              SetupStep& failedStep);
+                                              SetupStep& failedStep, ConnectionPool* pool = nullptr);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;

@@ -45,6 +45,9 @@ struct FetchPageOptions {
   // have no connection to spare (an earlier list's posters still loading),
   // the exchange runs alone instead of waiting behind them.
   std::shared_ptr<net::MultiExchange> shared;
+  // With `shared`: a list page, whose posters will follow; connections toward
+  // its host open while it loads.
+  bool opensAhead = false;
   // Out: how the request ended; statusText is made from it.
   net::RequestOutcome outcome;
   // Tests only: a loopback origin is judged as a public one.

@@ -76,6 +76,7 @@ Text FetchPage(const Text& address, FetchPageOptions& o) {
   net::ExchangeResult x;
   if (o.shared && o.shared->HasRoom()) {
     r.allowHttp2 = true;
+    r.opensAhead = o.opensAhead;
     x = o.shared->Run(std::move(r));
   } else {
     x = net::RunExchange(r);

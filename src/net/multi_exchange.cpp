@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ constexpr int kPollMs = 20;
 // How often the loads of queued and running exchanges are asked whether they
 // are still wanted.
 constexpr auto kQueueScan = std::chrono::milliseconds(20);
+// How long a driver with nothing to do waits for more while connections
+// opened ahead are unused: a page's posters follow once it is parsed.
+constexpr auto kLingerAhead = std::chrono::milliseconds(250);
 
 ExchangeResult GivenUp() {
   ExchangeResult r;
@@ -86,7 +90,11 @@ std::shared_ptr<MultiExchange> MultiExchange::Create(Starter start, const std::a
 
 MultiExchange::MultiExchange(Starter start, const std::atomic<bool>* stop, Settings settings,
                              void* multi)
-    : start_(std::move(start)), stop_(stop), settings_(std::move(settings)), multi_(multi) {}
+    : start_(std::move(start)),
+      stop_(stop),
+      settings_(std::move(settings)),
+      pool_(static_cast<int>(settings_.hostConnections)),
+      multi_(multi) {}
 
 MultiExchange::~MultiExchange() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
 
@@ -190,6 +198,7 @@ void MultiExchange::Drive() {
   std::vector<std::unique_ptr<Running>> running;
   std::vector<std::pair<Done, ExchangeResult>> finished;
   auto lastScan = Clock::now() - kQueueScan;
+  std::optional<Clock::time_point> idleSince;
 
   auto finish = [&](std::size_t i, ExchangeResult result) {
     curl_multi_remove_handle(multi, running[i]->transfer->Easy());
@@ -246,12 +255,24 @@ void MultiExchange::Drive() {
       TakeQueued(running.size(), taken);
       // Exchanges still queued with nothing running wait for their budget.
       idle = running.empty() && taken.empty() && queue_.empty();
-      if (idle) driving_ = false;  // from here on another driver may own the handle
+      // Connections opened ahead wait a moment for the posters of the page
+      // that just came; then those left over close, so that no server keeps
+      // a connection open for nothing.
+      if (!idle || pool_.Ahead() == 0) {
+        idleSince.reset();
+      } else if (!idleSince) {
+        idleSince = now;
+      }
+      if (idle && idleSince && now - *idleSince < kLingerAhead && !stopping) idle = false;
+      if (idle) {
+        pool_.CloseAhead();
+        driving_ = false;  // from here on another driver may own the handle
+      }
     }
 
     for (auto& job : taken) {
       SetupStep failedStep = SetupStep::None;
-      auto transfer = CurlTransfer::Create(job->request, failedStep);
+      auto transfer = CurlTransfer::Create(job->request, failedStep, &pool_);
       if (transfer && curl_multi_add_handle(multi, transfer->Easy()) != CURLM_OK) {
         failedStep = SetupStep::Connection;
         transfer.reset();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "net/connection_pool.h"
 #include "net/curl_exchange.h"
 #include "net/load_ticket.h"
 
@@ -90,6 +91,11 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   // Connections opened so far, and exchanges that went over HTTP/2.
   long ConnectionsOpened() const { return connectionsOpened_.load(); }
   long Http2Exchanges() const { return http2Exchanges_.load(); }
+  // Connections opened ahead of the requests that may use them, those a
+  // request took, and those opened ahead and waiting now.
+  long OpenedAhead() const { return pool_.OpenedAhead(); }
+  long TakenAhead() const { return pool_.TakenAhead(); }
+  int WaitingAhead() const { return pool_.Ahead(); }
 
  private:
   struct Job;
@@ -115,6 +121,8 @@ class MultiExchange : public std::enable_shared_from_this<MultiExchange> {
   const Starter start_;
   const std::atomic<bool>* const stop_;
   const Settings settings_;
+  // Sockets opened ahead for the handle's connections; outlives them all.
+  ConnectionPool pool_;
   void* const multi_;  // CURLM*, used only by the driver (and curl_multi_wakeup)
   std::atomic<long> connectionsOpened_{0};
   std::atomic<long> http2Exchanges_{0};
