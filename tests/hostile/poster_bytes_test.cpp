@@ -101,7 +101,9 @@ TEST_P(PosterBytes, StalledPostersHoldNoMoreThanTheBudget) {
               ctx.transfers->UnderWay());
 
   EXPECT_LE(peakHeld, kPosterBytesBudget);
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory in quarantine
   EXPECT_LE(peakGrowth, kPosterBytesBudget + (48LL << 20));
+#endif
   // Only those that fit the budget are left; none got a picture.
   EXPECT_LE(ctx.transfers->UnderWay(), static_cast<std::size_t>(kPosterBytesBudget / (kAnnounced - 1)));
   for (int i = 0; i < kPosters; ++i) ASSERT_TRUE(ui.RowPicture(names::ResultsList, i).empty()) << i;
