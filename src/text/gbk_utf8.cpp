@@ -27,36 +27,35 @@ constexpr unsigned kTrails = 0xFE - kFirstTrail + 1;
 
 using PairTable = std::array<char16_t, kLeads * kTrails>;
 
-// Feeds iconv every character of `in` (each `width` bytes), a slice at a
-// time, and hands each converted character to `take(index, bytes, length)`
-// with the index of the input character it came from. `outLength(first two
-// bytes)` is how long one output character is. A character iconv refuses is
-// skipped. The tables are built at start-up: one call per character cost
-// about 20 ms there. Slices stay short because a refusal costs iconv a pass
-// over all the input it was given.
-template <class OutLength, class Take>
-void ConvertEach(iconv_t cd, std::vector<char>& in, std::size_t width, OutLength outLength, Take take) {
-  constexpr std::size_t kSlice = 64;  // characters
-  char out[kSlice * 8];
-  std::size_t done = 0;  // input bytes consumed or skipped
-  while (done < in.size()) {
-    char* src = in.data() + done;
-    std::size_t left = std::min(in.size() - done, kSlice * width);
+// Decodes every pair of `pairs` with `cd` (CP936 to UTF-16LE), a slice at
+// a time, and hands each pair that makes exactly one UTF-16 unit outside the
+// surrogates to `take(index of the pair, unit)`; a pair iconv refuses is
+// skipped. One call per pair cost about 20 ms at start-up, where the table is
+// built. Slices stay short because a refusal costs iconv a pass over all the
+// input it was given.
+template <class Take>
+void DecodePairs(iconv_t cd, std::vector<char>& pairs, Take take) {
+  constexpr std::size_t kSlice = 64;  // pairs
+  char out[kSlice * 4];               // a pair makes at most a surrogate pair
+  std::size_t done = 0;               // input bytes consumed or skipped
+  while (done < pairs.size()) {
+    char* src = pairs.data() + done;
+    std::size_t left = std::min(pairs.size() - done, kSlice * 2);
     const std::size_t given = left;
     char* dst = out;
     std::size_t room = sizeof out;
     const bool refused = iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1);
     const int error = errno;
-    std::size_t index = done / width;
-    for (const char* o = out; o < dst; ++index) {
-      const std::size_t n = std::min<std::size_t>(
-          outLength(static_cast<unsigned char>(o[0]), static_cast<unsigned char>(o[1])), dst - o);
-      take(index, reinterpret_cast<const unsigned char*>(o), n);
-      o += n;
+    std::size_t index = done / 2;
+    for (const char* o = out; o + 1 < dst; ++index) {
+      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(o[0]) | static_cast<unsigned char>(o[1]) << 8);
+      const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+      if (!surrogate) take(index, unit);
+      o += surrogate ? 4 : 2;  // a high surrogate is followed by its partner
     }
     done += given - left;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (refused && error != E2BIG) done += width;  // the character at `done` is not convertible
+    if (refused && error != E2BIG) done += 2;  // the pair at `done` is not a character
   }
 }
 
@@ -75,17 +74,7 @@ std::unique_ptr<PairTable> BuildTable() {
       slots.push_back((lead - kFirstLead) * kTrails + (trail - kFirstTrail));
     }
   }
-  // A unit of a surrogate pair is followed by its partner.
-  const auto unitsLength = [](unsigned char, unsigned char high) {
-    return high >= 0xD8 && high <= 0xDB ? std::size_t{4} : std::size_t{2};
-  };
-  ConvertEach(cd, in, 2, unitsLength, [&](std::size_t index, const unsigned char* out, std::size_t n) {
-    // Exactly one UTF-16 unit from both bytes, or the pair is no character.
-    if (n != 2) return;
-    const char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
-    if (unit >= 0xD800 && unit <= 0xDFFF) return;
-    (*table)[slots[index]] = unit;
-  });
+  DecodePairs(cd, in, [&](std::size_t index, char16_t unit) { (*table)[slots[index]] = unit; });
   iconv_close(cd);
   return table;
 }
