@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace yz::bench {
@@ -71,16 +72,20 @@ void DelayingRelay::AcceptLoop() {
     int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
     ++accepted_;
+    // The wait counts from the accept, not from when its thread runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs_);
     std::lock_guard lock(mutex_);
-    relays_.emplace_back([this, client] { Relay(client); });
+    relays_.emplace_back([this, client, until] { Relay(client, until); });
   }
 }
 
-void DelayingRelay::Relay(int client) {
+void DelayingRelay::Relay(int client, std::chrono::steady_clock::time_point until) {
   NoDelay(client);
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs_);
-  while (!stop_ && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // One sleep to the deadline (in slices, to see the stop flag): steps of
+  // 1 ms would overshoot it by up to a step and a wake-up each.
+  for (auto now = std::chrono::steady_clock::now(); !stop_ && now < until;
+       now = std::chrono::steady_clock::now())
+    std::this_thread::sleep_until(std::min(until, now + std::chrono::milliseconds(kPollMs)));
   int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a = Loopback(upstreamPort_);
   if (server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ class DelayingRelay {
 
  private:
   void AcceptLoop();
-  void Relay(int client);
+  void Relay(int client, std::chrono::steady_clock::time_point until);
 
   const int upstreamPort_;
   const int delayMs_;

@@ -12,7 +12,12 @@
 //   pooled_new_connections   rows at once, 6 posters at a time, a new
 //                            connection for each;
 //   one_after_another        each poster requested before its row is added,
-//                            one after another on the worker thread.
+//                            one after another on the worker thread;
+//   bare_transfers           the floor of the bench itself: the page, then
+//                            every poster at once through libcurl alone, no
+//                            parse, addresses known beforehand (not with
+//                            --connect-delay-ms over HTTP/1.1, where it would
+//                            open no connection ahead).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "bare_transfers.h"
 #include "bench_pages.h"
 #include "controls/context.h"
 #include "controls/names.h"
@@ -264,6 +270,9 @@ struct Bench {
   }
 
   std::string CaFile() const { return certificate ? certificate->CertFile() : std::string(); }
+  // The search's results, read once before the bare schedule's first run.
+  const std::vector<SearchResult>& KnownResults();
+  std::optional<std::vector<SearchResult>> known;
   std::shared_ptr<net::MultiExchange> NewTransfers() const { return MakeTransfers(ctx.workers, CaFile()); }
 
   [[noreturn]] static void Fail(const char* why) {
@@ -353,19 +362,52 @@ void SearchPostersPooledNewConnections(const Context& ctx, const std::string& ca
   for (std::thread& t : runners) t.join();
 }
 
-enum class Schedule { AsBuilt, PooledNewConnections, OneAfterAnother };
+const std::vector<SearchResult>& Bench::KnownResults() {
+  if (!known) {
+    const RegexSubject page(PageAlone(ctx, CaFile()));
+    known.emplace();
+    for (ResultKind kind : {ResultKind::Shows, ResultKind::Movies}) {
+      for (SearchResult& r : ParseSearchPage(kind, page)) known->push_back(std::move(r));
+    }
+  }
+  return *known;
+}
+
+// The bench's floor: the known rows once the page is in, the posters through
+// libcurl alone.
+void SearchBare(const Context& ctx, const std::string& caFile, const std::vector<SearchResult>& results) {
+  ControlModel& ui = *ctx.ui;
+  ListLoad load = ui.BeginLoad(names::ResultsList);
+  BareSearch search;
+  search.pageUrl = SearchAddress(ctx);
+  for (const SearchResult& r : results) search.posterUrls.push_back(r.posterAddress);
+  search.caFile = caFile;
+  search.hostConnections = kHostConnections;
+  std::vector<int> rows;
+  RunBareSearch(
+      search,
+      [&] {
+        for (const SearchResult& r : results) rows.push_back(ui.Append(load, r));
+      },
+      [&](std::size_t i, std::string bytes) { ui.SetRowPicture(load, rows[i], bytes); });
+}
+
+enum class Schedule { AsBuilt, PooledNewConnections, OneAfterAnother, Bare };
 
 void RunSearch(benchmark::State& state, Schedule schedule, bool http2) {
   Bench& b = TheBench(http2);
+  const std::vector<SearchResult>* known = schedule == Schedule::Bare ? &b.KnownResults() : nullptr;
   for (auto _ : state) {
     b.portal.TakeLastServed();
+    // No connection kept from an earlier run: every search starts cold. The
+    // program makes its transfers once, so making these (and ending the last
+    // run's) is not counted.
+    if (schedule == Schedule::AsBuilt) b.ctx.transfers = b.NewTransfers();
     ResetPeakRss();
     const double cpuBefore = CpuSeconds();
     b.watch->Start();
     switch (schedule) {
       case Schedule::AsBuilt:
-        // No connection kept from an earlier run: every search starts cold.
-        b.ctx.transfers = b.NewTransfers();
         StartTitleSearch(b.ctx);
         break;
       case Schedule::PooledNewConnections:
@@ -373,6 +415,9 @@ void RunSearch(benchmark::State& state, Schedule schedule, bool http2) {
         break;
       case Schedule::OneAfterAnother:
         b.ctx.workers->Start([ctx = b.ctx, ca = b.CaFile()] { SearchPostersOneAfterAnother(ctx, ca); });
+        break;
+      case Schedule::Bare:
+        b.ctx.workers->Start([ctx = b.ctx, ca = b.CaFile(), known] { SearchBare(ctx, ca, *known); });
         break;
     }
     bool done = b.watch->WaitForPosters();
@@ -405,7 +450,7 @@ void PrintSummary(const MedianReporter& r, bool http2) {
               http2 ? "HTTP/2 over TLS (nghttpx in front)" : "HTTP/1.1");
   std::printf("%-24s %12s %20s %15s %12s %9s %12s %13s\n", "schedule", "first row",
               "page -> first row", "last poster", "round trips", "CPU", "CPU per row", "peak RSS");
-  for (const char* name : {"as_built", "pooled_new_connections", "one_after_another"}) {
+  for (const char* name : {"as_built", "pooled_new_connections", "one_after_another", "bare_transfers"}) {
     std::string full = Prefix(http2) + name;
     if (median(full, "last_poster_ms") == 0) continue;
     std::printf("%-24s %9.1f ms %17.1f ms %12.1f ms %12.2f %7.2f s %9.3f ms %10.1f MB\n", name,
@@ -491,7 +536,9 @@ int main(int argc, char** argv) {
   for (bool http2 : protocols) {
     for (auto [name, schedule] : {std::pair{"as_built", Schedule::AsBuilt},
                                   {"pooled_new_connections", Schedule::PooledNewConnections},
-                                  {"one_after_another", Schedule::OneAfterAnother}}) {
+                                  {"one_after_another", Schedule::OneAfterAnother},
+                                  {"bare_transfers", Schedule::Bare}}) {
+      if (schedule == Schedule::Bare && !http2 && yz::bench::connectDelayMs > 0) continue;
       benchmark::RegisterBenchmark((yz::bench::Prefix(http2) + name).c_str(), yz::bench::RunSearch, schedule, http2)
           ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     }

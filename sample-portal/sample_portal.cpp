@@ -2,24 +2,16 @@
 
 #include <httplib.h>
 
+#include "served_files.h"
 #include "wide_server.h"
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace yz {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string ContentType(const fs::path& p) {
   std::string ext = p.extension().string();
@@ -59,19 +51,6 @@ std::string QueryFileName(const std::string& rawQuery) {
   return name;
 }
 
-// One pass: a long page with many tokens is not shifted once per token.
-std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t done = 0;
-  for (std::size_t pos; (pos = s.find(from, done)) != std::string::npos; done = pos + from.size()) {
-    out.append(s, done, pos - done);
-    out += to;
-  }
-  out.append(s, done, std::string::npos);
-  return out;
-}
-
 // "https" when a TLS front passed the request on, else "http".
 std::string SchemeOf(const httplib::Request& req) {
   return req.get_header_value("X-Forwarded-Proto") == "https" ? "https" : "http";
@@ -103,7 +82,8 @@ httplib::Server& SamplePortal::Server() { return *server_; }
 int SamplePortal::Start(int port) {
   // The folder route goes last, so routes a test added before Start() win.
   fs::path root = fs::absolute(options_.pagesDir);
-  server_->Get(R"(/.*)", [root](const httplib::Request& req, httplib::Response& res) {
+  server_->Get(R"(/.*)", [root, files = std::make_shared<ServedFiles>()](const httplib::Request& req,
+                                                                        httplib::Response& res) {
     fs::path file;
     auto q = req.target.find('?');
     if (q != std::string::npos) {
@@ -116,9 +96,12 @@ int SamplePortal::Start(int port) {
                       "text/html");
       return;
     }
-    std::string body = ReadFile(file);
-    if (IsText(file)) body = ReplaceAll(body, "{{BASE}}", SchemeOf(req) + "://" + req.get_header_value("Host"));
-    res.set_content(body, ContentType(file).c_str());
+    auto body = files->Body(file, IsText(file) ? SchemeOf(req) + "://" + req.get_header_value("Host") : "");
+    // Served from the kept copy: a large page is not copied again per request.
+    res.set_content_provider(body->size(), ContentType(file),
+                             [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(body->data() + offset, length);
+                             });
   });
   port_ = server_->Bind("127.0.0.1", port);
   if (port_ < 0) return -1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "net/parsed_url.h"
 
@@ -115,6 +116,20 @@ bool ConnectionPool::OpenAhead(const std::string& origin) {
   if (known == origins_.end()) return false;
   OpenAheadLocked(known->second);
   return true;
+}
+
+void ConnectionPool::OpenAheadSoon(const std::string& origin) {
+  std::lock_guard lock(mutex_);
+  due_.push_back(origin);
+  anyDue_ = true;
+}
+
+void ConnectionPool::OpenDue() {
+  if (!anyDue_.exchange(false)) return;
+  std::lock_guard lock(mutex_);
+  for (const std::string& origin : std::exchange(due_, {})) {
+    if (auto known = origins_.find(origin); known != origins_.end()) OpenAheadLocked(known->second);
+  }
 }
 
 void ConnectionPool::OpenAheadLocked(const Address& a) {

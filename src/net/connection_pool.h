@@ -13,12 +13,14 @@
 #include <curl/curl.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace yz::net {
 
@@ -50,6 +52,11 @@ class ConnectionPool {
   // time), within the cap. False, opening nothing, when the address is not
   // known yet.
   bool OpenAhead(const std::string& origin);
+  // The same, deferred to the next OpenDue(): a page's request is sent
+  // first, and its posters' connections open right after it.
+  void OpenAheadSoon(const std::string& origin);
+  // Opens ahead toward every origin marked since the last call.
+  void OpenDue();
 
   // Closes every socket opened ahead and not taken.
   void CloseAhead();
@@ -82,6 +89,8 @@ class ConnectionPool {
   std::map<Key, Entry> entries_;
   std::map<curl_socket_t, Key> held_;
   std::map<std::string, Address> origins_;
+  std::vector<std::string> due_;
+  std::atomic<bool> anyDue_{false};  // asked on every wake without the lock
   long openedAhead_ = 0;
   long takenAhead_ = 0;
 };

@@ -188,9 +188,9 @@ int OnRequestReady(void* user, char* peerIp, char*, int, int) {
   auto& t = *static_cast<Transfer*>(user);
   if (!t.guard.Allows(peerIp ? peerIp : "")) return CURL_PREREQFUNC_ABORT;
   // Once the page's own connection stands (a server taking one connection at
-  // a time gets the page first), the posters' connections open; over HTTP/2
-  // they share the page's.
-  if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) t.pool->OpenAhead(t.origin);
+  // a time gets the page first), the posters' connections open, just after
+  // its request is sent; over HTTP/2 they share the page's.
+  if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) t.pool->OpenAheadSoon(t.origin);
   t.requestUnderWay = true;
   t.Touch();
   return CURL_PREREQFUNC_OK;

@@ -292,6 +292,7 @@ void MultiExchange::Drive() {
 
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
+    pool_.OpenDue();  // after the requests this perform sent
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;

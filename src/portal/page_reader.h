@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -177,6 +178,27 @@ class PageReader {
     return result;
   }
 
+  // The same, each row handed to `onRow` as soon as its match is found, so
+  // that what follows a row need not wait for the rest of the page; false
+  // from `onRow` ends the read. Returns the matches read.
+  int Read(std::size_t pattern, const RegexSubject& page, const std::function<bool(Row&&)>& onRow,
+           const ReadInput& input = {}) const {
+    if (taken_ != MatchesTaken::All || fixedRows_ > 0) {  // rows known only at the end
+      ReadResult<Row> all = Read(pattern, page, input);
+      for (Row& row : all.rows) {
+        if (!onRow(std::move(row))) break;
+      }
+      return all.matches;
+    }
+    RegexMatcher m;
+    int read = 0;
+    m.Create(patterns_[pattern].pattern, page, [&](const RegexMatcher& found, int match) {
+      read = match;
+      return onRow(MakeRow(found, pattern, match, input));
+    });
+    return read;
+  }
+
  private:
   struct Field {
     Text Row::*field;
@@ -210,11 +232,13 @@ class PageReader {
     }
     if (last < first || last < 1) return;
     result.rows.reserve(result.rows.size() + static_cast<std::size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) {
-      Row row{};
-      for (const Field& f : patterns_[index].fields) row.*(f.field) = FillForm(f.pieces, m, i, input, f.clean);
-      result.rows.push_back(std::move(row));
-    }
+    for (int i = first; i <= last; ++i) result.rows.push_back(MakeRow(m, index, i, input));
+  }
+
+  Row MakeRow(const RegexMatcher& m, std::size_t index, int match, const ReadInput& input) const {
+    Row row{};
+    for (const Field& f : patterns_[index].fields) row.*(f.field) = FillForm(f.pieces, m, match, input, f.clean);
+    return row;
   }
 
   const char* name_;

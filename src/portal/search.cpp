@@ -27,18 +27,23 @@ struct SearchRun {
   std::shared_ptr<RowPosters> posters;
 };
 
+std::size_t PatternOf(ResultKind kind) { return kind == ResultKind::Shows ? kShowsPattern : kMoviesPattern; }
+
 // Every byte of the UTF-8 form outside A-Z a-z 0-9 - . _ ~ as %XX, so the
 // portal receives the title as typed and it cannot add query parameters.
 std::string PercentEncodeUtf8(const Text& text) { return net::EscapeUrlComponent(TextToUtf8(text)); }
 
-// Appends one row per result with all its texts, then queues its poster.
+// Appends one row per result and queues its poster, each as soon as the
+// pattern finds it: the first posters are asked while the rest of the page
+// is still being read.
 void AddResultRows(const Context& ctx, const SearchRun& run, ResultKind kind) {
   ControlModel& ui = *ctx.ui;
-  for (const SearchResult& result : ParseSearchPage(kind, run.page)) {
+  SearchReader().Read(PatternOf(kind), run.page, [&](SearchResult&& result) {
     int row = ui.Append(run.load, result);
-    if (row < 0) return;  // a newer search owns the list
+    if (row < 0) return false;  // a newer search owns the list
     run.posters->Add(row, result.posterAddress);
-  }
+    return true;
+  });
 }
 
 std::shared_ptr<RowPosters> PostersHidingLoadingPicture(const Context& ctx, const ListLoad& load) {
@@ -70,7 +75,7 @@ std::vector<SearchResult> ParseSearchPage(ResultKind kind, const Text& page) {
 }
 
 std::vector<SearchResult> ParseSearchPage(ResultKind kind, const RegexSubject& page) {
-  return SearchReader().Read(kind == ResultKind::Shows ? kShowsPattern : kMoviesPattern, page).rows;
+  return SearchReader().Read(PatternOf(kind), page).rows;
 }
 
 Text SearchPageAddress(const Addresses& addresses, const Text& typed) {

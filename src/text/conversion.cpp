@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -135,6 +136,11 @@ Text Utf8ToText(std::string_view utf8) {
   std::size_t i = 0;
   while (i < n) {
     std::size_t run = i;
+    // Eight bytes at a time while none has its high bit set.
+    for (std::uint64_t word; run + 8 <= n; run += 8) {
+      std::memcpy(&word, s + run, 8);
+      if (word & 0x8080808080808080u) break;
+    }
     while (run < n && s[run] < 0x80) ++run;
     out.append(utf8.data() + i, run - i);
     i = run;

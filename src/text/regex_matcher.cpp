@@ -99,12 +99,15 @@ struct RegexMatcher::State {
     return begin >= 0 && end >= begin;
   }
 
+  // `found(n)`, when given, after match n; false from it ends the run.
   template <class View>
-  void Run(const detail::EngineCode& engine, View view, bool global);
+  void Run(const detail::EngineCode& engine, View view, bool global,
+           const std::function<bool(int)>& found);
 };
 
 template <class View>
-void RegexMatcher::State::Run(const detail::EngineCode& engine, View view, bool global) {
+void RegexMatcher::State::Run(const detail::EngineCode& engine, View view, bool global,
+                              const std::function<bool(int)>& found) {
   const pcre2_code* code = engine.code();
   if (!code) return;
   compiled = true;
@@ -157,7 +160,7 @@ void RegexMatcher::State::Run(const detail::EngineCode& engine, View view, bool 
     }
     convert(0, 1);
     ++matches;
-    if (!global) break;
+    if (!global || (found && !found(matches))) break;
     // After an empty match the next search begins one character further on.
     std::size_t next = ov[1];
     if (ov[1] <= ov[0]) next = ov[0] < s.size() ? ov[0] + View::CharLength(static_cast<unsigned char>(s[ov[0]])) : s.size() + 1;
@@ -209,23 +212,34 @@ bool RegexMatcher::Create(const RegexPattern& pattern, const RegexSubject& subje
   return Run(pattern.compiled_, subject.forms_, global);
 }
 
+bool RegexMatcher::Create(const RegexPattern& pattern, const RegexSubject& subject, const OnMatch& onMatch) {
+  state_.reset();
+  return Run(pattern.compiled_, subject.forms_, true, &onMatch);
+}
+
 bool RegexMatcher::Run(std::shared_ptr<const detail::CompiledPattern> pattern,
-                       std::shared_ptr<const detail::SubjectForms> subject, bool global) {
+                       std::shared_ptr<const detail::SubjectForms> subject, bool global,
+                       const OnMatch* onMatch) {
   auto state = std::make_shared<State>();
   const detail::SubjectForms& forms = *subject;
   state->text = std::shared_ptr<const Text>(std::move(subject), &forms.text());
   state->pattern = std::move(pattern);
   const detail::CompiledPattern& compiled = *state->pattern;
+  std::function<bool(int)> found;
+  if (onMatch && *onMatch) {
+    state_ = state;  // read through this matcher while the run goes on
+    found = [this, onMatch](int match) { return (*onMatch)(*this, match); };
+  }
   bool done = false;
   if (const detail::BytesReading* reading = compiled.Reading()) {
     // No conversion and no offsets to map back.
     const std::optional<std::uint64_t> secondBytes = forms.SecondBytes();
     if (secondBytes && (*secondBytes & reading->secondBytes) == 0 && compiled.OverBytes().code()) {
-      state->Run(compiled.OverBytes(), ByteView(forms.text()), global);
+      state->Run(compiled.OverBytes(), ByteView(forms.text()), global, found);
       done = true;
     }
   }
-  if (!done) state->Run(compiled.OverCharacters(), CharView(forms.Characters()), global);
+  if (!done) state->Run(compiled.OverCharacters(), CharView(forms.Characters()), global, found);
   bool ok = state->compiled;
   state_ = std::move(state);
   return ok;

@@ -7,6 +7,7 @@
 // leaves the others as they were.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -67,6 +68,11 @@ class RegexMatcher {
   // The same with a pattern compiled before.
   bool Create(const RegexPattern& pattern, Text subject, bool global = true);
   bool Create(const RegexPattern& pattern, const RegexSubject& subject, bool global = true);
+  // A global run that hands on each match as it is found: `onMatch` gets its
+  // number, with this matcher already reading it (and the ones before);
+  // false from it ends the run there.
+  using OnMatch = std::function<bool(const RegexMatcher&, int match)>;
+  bool Create(const RegexPattern& pattern, const RegexSubject& subject, const OnMatch& onMatch);
 
   int MatchCount() const;
   // Empty text for any number out of range or a group that took no part.
@@ -88,7 +94,8 @@ class RegexMatcher {
  private:
   struct State;
   bool Run(std::shared_ptr<const detail::CompiledPattern> pattern,
-           std::shared_ptr<const detail::SubjectForms> subject, bool global);
+           std::shared_ptr<const detail::SubjectForms> subject, bool global,
+           const OnMatch* onMatch = nullptr);
 
   std::shared_ptr<State> state_;
 };
