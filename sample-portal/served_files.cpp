@@ -50,7 +50,7 @@ std::shared_ptr<const std::string> ServedFiles::Body(const fs::path& file, const
   auto& entry = entries_[key];
   keptBytes_ -= entry.body ? entry.body->size() : 0;
   entry = {};
-  if (keptBytes_ + body->size() <= kCapBytes) {
+  if (keptBytes_ + body->size() <= capBytes_) {
     entry = {size, written, body};
     keptBytes_ += body->size();
   } else {

@@ -2,8 +2,8 @@
 //
 // A text file is kept with its {{BASE}} tokens already replaced, once per
 // base it was asked with. A file changed on disk (size or time) is read
-// again. At most kCapBytes are kept; a file that does not fit is read for
-// each request, as before.
+// again. At most the cap is kept (kCapBytes unless told); a file that does
+// not fit is read for each request.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@ namespace yz {
 class ServedFiles {
  public:
   static constexpr std::size_t kCapBytes = std::size_t{64} << 20;
+  explicit ServedFiles(std::size_t capBytes = kCapBytes) : capBytes_(capBytes) {}
 
   // The body to serve for `file`: for a text file (`base` not empty) with
   // every {{BASE}} replaced by `base`. Safe from any thread.
@@ -30,6 +31,7 @@ class ServedFiles {
     std::filesystem::file_time_type written;
     std::shared_ptr<const std::string> body;
   };
+  const std::size_t capBytes_;
   std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Entry> entries_;
   std::size_t keptBytes_ = 0;

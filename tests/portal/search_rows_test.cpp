@@ -91,9 +91,21 @@ TEST(SearchRows, SameAsOverTheCharacters) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const RegexSubject page(pages[i]);
     for (std::size_t kind : {kShowsPattern, kMoviesPattern}) {
+      const std::string where = "page " + std::to_string(i) + " pattern " + std::to_string(kind);
       const auto now = SearchReader().Read(kind, page).rows;
-      ExpectSameRows(now, overCharacters.Read(kind, page).rows,
-                     "page " + std::to_string(i) + " pattern " + std::to_string(kind));
+      ExpectSameRows(now, overCharacters.Read(kind, page).rows, where);
+      // Handed on one by one as found: the same rows; a stop ends the read.
+      std::vector<SearchResult> streamed, firstTwo;
+      SearchReader().Read(kind, page, [&](SearchResult&& r) {
+        streamed.push_back(std::move(r));
+        return true;
+      });
+      ExpectSameRows(streamed, now, where + " streamed");
+      SearchReader().Read(kind, page, [&](SearchResult&& r) {
+        firstTwo.push_back(std::move(r));
+        return firstTwo.size() < 2;
+      });
+      EXPECT_EQ(firstTwo.size(), std::min<std::size_t>(2, now.size())) << where;
       rows += now.size();
     }
   }

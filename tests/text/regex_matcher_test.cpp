@@ -33,6 +33,25 @@ TEST(RegexMatcher, FindsAllMatchesIgnoringCase) {
   EXPECT_EQ(m.CurrentPattern(), "<b>(.*?)</b>");
 }
 
+TEST(RegexMatcher, HandsOnEachMatchAsFoundAndStopsWhenTold) {
+  const RegexPattern pattern("<b>(.*?)</b>");
+  const RegexSubject subject("<b>one</b> <b>二</b> <b>three</b>"_gbk);
+  for (int stopAt : {0, 2}) {  // 0: never stopped
+    std::vector<std::string> seen;
+    RegexMatcher m;
+    ASSERT_TRUE(m.Create(pattern, subject, [&](const RegexMatcher& found, int match) {
+      EXPECT_EQ(found.MatchCount(), match);
+      seen.push_back(found.SubMatchText(match, 1));
+      return match != stopAt;
+    }));
+    const std::vector<std::string> all = {"one", "二"_gbk, "three"};
+    const std::size_t expected = stopAt ? stopAt : all.size();
+    EXPECT_EQ(seen, std::vector<std::string>(all.begin(), all.begin() + expected)) << stopAt;
+    EXPECT_EQ(m.MatchCount(), static_cast<int>(expected));
+    EXPECT_EQ(m.SubMatchText(1, 1), "one");
+  }
+}
+
 TEST(RegexMatcher, OutOfRangeAndAbsentGroupsAreEmpty) {
   RegexMatcher m;
   ASSERT_TRUE(m.Create("a(b)?c", "ac abc"));
