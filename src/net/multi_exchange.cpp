@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <exception>
 #include <future>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -198,7 +197,9 @@ void MultiExchange::Drive() {
   std::vector<std::unique_ptr<Running>> running;
   std::vector<std::pair<Done, ExchangeResult>> finished;
   auto lastScan = Clock::now() - kQueueScan;
-  std::optional<Clock::time_point> idleSince;
+  // Set while nothing runs and connections opened ahead wait: since when.
+  bool lingering = false;
+  Clock::time_point idleSince;
 
   auto finish = [&](std::size_t i, ExchangeResult result) {
     curl_multi_remove_handle(multi, running[i]->transfer->Easy());
@@ -259,11 +260,11 @@ void MultiExchange::Drive() {
       // that just came; then those left over close, so that no server keeps
       // a connection open for nothing.
       if (!idle || pool_.Ahead() == 0) {
-        idleSince.reset();
-      } else if (!idleSince) {
-        idleSince = now;
+        lingering = false;
+      } else {
+        if (!std::exchange(lingering, true)) idleSince = now;
+        if (now - idleSince < kLingerAhead && !stopping) idle = false;
       }
-      if (idle && idleSince && now - *idleSince < kLingerAhead && !stopping) idle = false;
       if (idle) {
         pool_.CloseAhead();
         driving_ = false;  // from here on another driver may own the handle
