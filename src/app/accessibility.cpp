@@ -146,7 +146,9 @@ class ListAccessible : public ItemsAccessible {
   QString ItemName(int row) const override { return List()->Rows()->RowName(row); }
   QRect ItemRect(int row) const override { return List()->RowRect(row); }
   bool ItemSelected(int row) const override {
-    return List()->selectionModel()->isRowSelected(row, QModelIndex());
+    // A list never shown nor chosen from has no view of its rows yet.
+    const QItemSelectionModel* selection = List()->selectionModel();
+    return selection && selection->isRowSelected(row, QModelIndex());
   }
   bool ItemCurrent(int row) const override { return List()->currentIndex().row() == row; }
   void PressItem(int row) override { emit List()->rowEntered(row); }

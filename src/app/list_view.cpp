@@ -320,7 +320,6 @@ QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* parent)
     : QTreeView(parent), def_(def), rows_(new ListRowsModel(def, posters, this)) {
-  setModel(rows_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -336,7 +335,6 @@ ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* pare
   if (posters) setIconSize(QSize(kPosterWidth, kPosterHeight));
   setProperty(kListProperty, FromUtf8(def.name));  // picks its rules in the window's style sheet
   if (posters) setItemDelegate(new PosterDelegate(rows_, this));
-  ApplyColumns();
   if (posters) {
     // The posters decoded follow the rows shown.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListView::ReportShownRows);
@@ -350,6 +348,16 @@ ListView::ListView(const ControlDef& def, PictureDecoder* posters, QWidget* pare
   });
   // Rows gone: a moment's wait for a row that is no more ends.
   connect(rows_, &QAbstractItemModel::modelReset, &settle_, &QTimer::stop);
+}
+
+// Most lists start on a page not shown; setting up a view of the rows (its
+// header measured, its selection) waits until the list is shown or a row of
+// it is asked for.
+void ListView::AttachRows() {
+  if (attached_) return;
+  attached_ = true;
+  setModel(rows_);
+  ApplyColumns();
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (showing_) return;
@@ -374,6 +382,8 @@ void ListView::ApplyColumns() {
 }
 
 void ListView::ShowSelectedRow(int row) {
+  if (!attached_ && row < 0) return;  // nothing selected there yet
+  AttachRows();
   showing_ = true;
   if (row != (currentIndex().isValid() ? currentIndex().row() : -1)) settle_.stop();
   if (row >= 0 && row < rows_->rowCount()) {
@@ -429,6 +439,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
 }
 
 QRect ListView::RowRect(int row) {
+  AttachRows();
   executeDelayedItemsLayout();
   QRect r = visualRect(rows_->index(row, 0));
   if (!r.isValid()) return {};
@@ -454,6 +465,7 @@ void ListView::paintEvent(QPaintEvent* event) {
 }
 
 void ListView::focusInEvent(QFocusEvent* event) {
+  AttachRows();
   // Coming in by Tab leaves the selection as it was: the view would make its
   // first row current, and nothing was chosen there.
   const bool hadCurrent = currentIndex().isValid();
@@ -466,7 +478,7 @@ void ListView::focusInEvent(QFocusEvent* event) {
 }
 
 void ListView::ReportShownRows() {
-  if (!rows_->HasPosters() || rows_->rowCount() == 0) return;
+  if (!attached_ || !rows_->HasPosters() || rows_->rowCount() == 0) return;
   const QModelIndex top = indexAt(QPoint(0, 0));
   const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
   const int first = top.isValid() ? top.row() : 0;
@@ -479,6 +491,7 @@ void ListView::resizeEvent(QResizeEvent* event) {
 }
 
 void ListView::showEvent(QShowEvent* event) {
+  AttachRows();
   QTreeView::showEvent(event);
   ReportShownRows();
 }

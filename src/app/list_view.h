@@ -121,6 +121,10 @@ class ListView : public QTreeView {
   const std::string& Name() const { return def_.name; }
   // Shows the control layer's selected row; raises nothing.
   void ShowSelectedRow(int row);
+  // Sets up the view of the rows (model, columns, selection). Most lists
+  // start on a page not shown, so this waits until the list is first shown
+  // or a row of it is asked for; it may be asked for sooner.
+  void AttachRows();
   // The whole row's rectangle in the view's coordinates, laid out first.
   QRect RowRect(int row);
   // A text shown where the rows would be, while there are none.
@@ -163,6 +167,7 @@ class ListView : public QTreeView {
 
   const ControlDef& def_;
   ListRowsModel* rows_;
+  bool attached_ = false;  // the rows model set on the view (AttachRows)
   bool showing_ = false;  // applying the control layer's selection
   bool keying_ = false;   // a key is moving the selection
   QTimer settle_;         // runs from the last keyboard move

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/disk_caches.h"
+#include "app/font_warmup.h"
 #include "app/icons.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -28,6 +29,9 @@
 #include "core/shell.h"
 
 namespace {
+
+// The heap the window's start-up fills (its fonts, style and controls).
+constexpr std::size_t kStartupHeapBytes = std::size_t{4} << 20;
 
 // Reads the command line with a QCoreApplication, before any display is
 // opened: --help, --version and usage errors work anywhere.
@@ -50,7 +54,10 @@ std::string SettingsFileInUse(const yz::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Beside everything up to the window's construction, which waits for it.
+  yz::FontConfigWarmup fonts;
   yz::KeepPageBuffersMapped();
+  yz::MapHeapAhead(kStartupHeapBytes);
   yz::KeepShaderCachesOffDisk();
   // No GL attribute here: the web engine and its GL stack live in the
   // player program only.
@@ -107,6 +114,7 @@ int main(int argc, char* argv[]) {
 
   int code = 0;
   {
+    fonts.Wait();
     auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx), ctx.posterBytes);
     effects->SetWindow(window.get());
     // Why nothing shows, when the portal cannot be reached.

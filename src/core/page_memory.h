@@ -1,6 +1,8 @@
 // How the allocator keeps memory that a page's buffers leave behind.
 #pragma once
 
+#include <cstddef>
+
 namespace yz {
 
 // Pages pass through several buffers of their own size (the body, the text,
@@ -11,5 +13,12 @@ namespace yz {
 // a few MiB of freed memory mapped for the next page. Call once, first thing
 // in main, before any thread starts.
 void KeepPageBuffersMapped();
+
+// Maps `bytes` of the main heap in one step, ahead of the start-up that
+// would otherwise fault them in a page at a time (each fault costs several
+// times the page itself; on some virtual machines ten times). They stay in the
+// heap for what follows (KeepPageBuffersMapped first), so only memory the
+// start-up uses anyway should be asked for. Call on the main thread.
+void MapHeapAhead(std::size_t bytes);
 
 }  // namespace yz

@@ -62,6 +62,7 @@ std::vector<QString> OwnTexts(MainWindow& window) {
     if (auto* tabs = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) texts.push_back(tabs->tabText(i));
     }
+    if (auto* list = qobject_cast<ListView*>(w)) list->AttachRows();  // its columns as when shown
     if (auto* list = qobject_cast<ListView*>(w); list && !list->header()->isHidden()) {
       for (int c = 0; c < list->model()->columnCount(); ++c) {
         if (!list->isColumnHidden(c)) texts.push_back(list->model()->headerData(c, Qt::Horizontal).toString());
@@ -148,7 +149,7 @@ TEST_F(WindowTest, ChineseTextsAreThoseTheWindowAlwaysHad) {
             QStringLiteral("   热播综艺     "));
   EXPECT_EQ(window_->FocusWidget(names::HistoryButton)->toolTip(), QStringLiteral("播放记录：显示或隐藏播放记录（Ctrl+H）"));
   EXPECT_EQ(window_->MenuAction("检查更新")->text(), QStringLiteral("检查更新(&U)"));
-  EXPECT_EQ(window_->List(names::SiteList)->model()->headerData(1, Qt::Horizontal).toString(),
+  EXPECT_EQ(window_->List(names::SiteList)->Rows()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
             QStringLiteral("视频来源："));
 }
 

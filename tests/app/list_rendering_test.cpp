@@ -44,7 +44,7 @@ QColor CentreColour(const QPixmap& pixmap) {
 
 std::vector<std::vector<QString>> Shown(const ListView* list) {
   std::vector<std::vector<QString>> rows;
-  const QAbstractItemModel* m = list->model();
+  const QAbstractItemModel* m = list->Rows();
   for (int r = 0; r < m->rowCount(); ++r) {
     std::vector<QString> cells;
     for (int c = 0; c < m->columnCount(); ++c) cells.push_back(m->index(r, c).data().toString());

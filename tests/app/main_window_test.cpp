@@ -65,6 +65,7 @@ TEST_F(WindowTest, ListColumnsFollowTheDefinition) {
     SCOPED_TRACE(def.name);
     ListView* list = window_->List(def.name);
     ASSERT_NE(list, nullptr);
+    list->AttachRows();  // as when it is first shown
     ASSERT_EQ(list->model()->columnCount(), static_cast<int>(def.columns.size()));
     for (int c = 0; c < static_cast<int>(def.columns.size()); ++c) {
       EXPECT_EQ(list->header()->isSectionHidden(c), def.columns[c].width == 0) << c;
@@ -180,6 +181,7 @@ TEST_F(WindowTest, ListEventsSelectTheRowBeforeTheHandlerRuns) {
   for (int r = 0; r < 3; ++r) ui().SetCell(name, ui().AppendRow(name), 1, Utf8ToText("第" + std::to_string(r + 1) + "集"));
   Settle();
   ListView* list = window_->List(name);
+  list->AttachRows();  // its page is not shown
   ASSERT_EQ(list->model()->rowCount(), 3);
   auto centre = [&](int row) { return list->visualRect(list->model()->index(row, 1)).center(); };
 
