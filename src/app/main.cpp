@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -27,6 +29,7 @@
 #include "core/page_memory.h"
 #include "core/settings_file.h"
 #include "core/shell.h"
+#include "core/update_check.h"
 
 namespace {
 
@@ -87,6 +90,17 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
+  // The network side needs no display: the version notice travels while the
+  // window is built.
+  auto workers = std::make_shared<yz::Workers>();
+  auto transfers = yz::MakeTransfers(workers, addresses);
+  auto requests = std::make_shared<yz::RequestLog>();
+  std::future<yz::UpdateNotice> notice = [&] {
+    yz::Context reader{nullptr, nullptr, workers, addresses, transfers};
+    reader.requests = requests;
+    return yz::StartReadingNotice(reader);
+  }();
+
   std::optional<yz::DisplayFailureGuard> displayGuard(std::in_place);
   QApplication app(argc, argv);
   displayGuard.reset();
@@ -107,9 +121,8 @@ int main(int argc, char* argv[]) {
   // The player's pages go through the requests' proxy and trust their certificates.
   auto effects = std::make_shared<yz::QtEffects>(
       ui, yz::DefaultPlayerOptions(yz::PlayerNetworkArguments(addresses)));
-  auto workers = std::make_shared<yz::Workers>();
-  yz::Context ctx{ui, effects, workers, addresses, yz::MakeTransfers(workers, addresses)};
-  ctx.requests = std::make_shared<yz::RequestLog>();
+  yz::Context ctx{ui, effects, workers, addresses, transfers};
+  ctx.requests = requests;
   effects->SetExecutor(workers);
 
   int code = 0;
@@ -118,11 +131,11 @@ int main(int argc, char* argv[]) {
     auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx), ctx.posterBytes);
     effects->SetWindow(window.get());
     // Why nothing shows, when the portal cannot be reached.
-    yz::ReachNotice notice(addresses, ctx.requests, SettingsFileInUse(commandLine),
-                           [](const std::string& line) { std::fprintf(stderr, "yingzhou: %s\n", line.c_str()); });
-    window->SetNotice(notice.Text());
-    QObject::connect(&notice, &yz::ReachNotice::changed, window.get(), &yz::MainWindow::SetNotice);
-    yz::OnMainWindowCreated(ctx);
+    yz::ReachNotice reach(addresses, ctx.requests, SettingsFileInUse(commandLine),
+                          [](const std::string& line) { std::fprintf(stderr, "yingzhou: %s\n", line.c_str()); });
+    window->SetNotice(reach.Text());
+    QObject::connect(&reach, &yz::ReachNotice::changed, window.get(), &yz::MainWindow::SetNotice);
+    yz::OnMainWindowCreated(ctx, std::move(notice));
     if (effects->EndRequested()) {
       code = effects->ExitCode();
     } else {

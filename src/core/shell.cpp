@@ -1,6 +1,7 @@
 #include "core/shell.h"
 
 #include <span>
+#include <utility>
 
 #include "controls/names.h"
 #include "controls/select_page.h"
@@ -27,10 +28,7 @@ void ToggleInGroup(ControlModel& ui, std::span<const char* const> group, const s
   ui.SetTicked(chosen, !ui.IsTicked(chosen));
 }
 
-}  // namespace
-
-void OnMainWindowCreated(const Context& ctx) {
-  ControlModel& ui = *ctx.ui;
+void SetStartupLayout(ControlModel& ui) {
   ui.SetHeight(names::EpisodeList, 319);
   ui.SetHeight(names::SiteList, 319);
   ui.SetWindowHeight(398);
@@ -38,7 +36,18 @@ void OnMainWindowCreated(const Context& ctx) {
   ui.SetHeight(names::DetailPages, 338);
   ui.SetTicked(names::menu::LineDefault, true);
   ui.SetTicked(names::menu::ModeSearch, true);
+}
+
+}  // namespace
+
+void OnMainWindowCreated(const Context& ctx) {
+  SetStartupLayout(*ctx.ui);
   StartupUpdateCheck(ctx);
+}
+
+void OnMainWindowCreated(const Context& ctx, std::future<UpdateNotice> notice) {
+  SetStartupLayout(*ctx.ui);
+  StartupUpdateCheck(ctx, std::move(notice));
 }
 
 void StartSearch(const Context& ctx) {

@@ -3,15 +3,19 @@
 // Every handler here runs on the window thread.
 #pragma once
 
+#include <future>
 #include <string>
 
 #include "controls/context.h"
+#include "core/update_check.h"
 
 namespace yz {
 
 // Sizes, the start-up ticks, then the start-up update check (which may end
 // the program through ctx.effects).
 void OnMainWindowCreated(const Context& ctx);
+// The same with the notice read under way since before the window was built.
+void OnMainWindowCreated(const Context& ctx, std::future<UpdateNotice> notice);
 
 // The search button and Enter in the search box: by play mode, a title search or
 // playing the typed address; nothing when no mode is ticked.

@@ -56,6 +56,19 @@ void StartupUpdateCheck(const Context& ctx) {
   ctx.effects->EndProgram(0);
 }
 
+std::future<UpdateNotice> StartReadingNotice(const Context& ctx) {
+  return ctx.workers->Async([ctx] { return ReadUpdateNotice(ctx); });
+}
+
+void StartupUpdateCheck(const Context& ctx, std::future<UpdateNotice> reading) {
+  UpdateNotice notice;
+  // Waited for off the window thread, as a request would be.
+  ctx.effects->RunBlocking([&] { notice = reading.get(); });
+  if (JudgeNotice(ctx, notice) != UpdateVerdict::NewVersion) return;
+  OfferDownload(ctx, notice);
+  ctx.effects->EndProgram(0);
+}
+
 void MenuUpdateCheck(const Context& ctx) {
   UpdateNotice notice = ReadNoticeBlocking(ctx);
   switch (JudgeNotice(ctx, notice)) {

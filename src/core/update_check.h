@@ -1,6 +1,8 @@
 // The version notice check, at start-up and from the menu.
 #pragma once
 
+#include <future>
+
 #include "controls/context.h"
 
 namespace yz {
@@ -24,6 +26,12 @@ UpdateVerdict JudgeNotice(const Context& ctx, const UpdateNotice& notice);
 // Runs on the window thread before the window is used; may end the program
 // through ctx.effects->EndProgram.
 void StartupUpdateCheck(const Context& ctx);
+// The same with the notice read already under way (StartReadingNotice).
+void StartupUpdateCheck(const Context& ctx, std::future<UpdateNotice> reading);
+// Starts reading the notice on a worker, so that it can travel while the
+// window is built; `ctx` needs only its addresses, workers, transfers and
+// request log.
+std::future<UpdateNotice> StartReadingNotice(const Context& ctx);
 void MenuUpdateCheck(const Context& ctx);
 
 }  // namespace yz

@@ -135,7 +135,9 @@ class BothChecks : public UpdateCheckTest, public ::testing::WithParamInterface<
     }
   }
 
-  void ExpectOutcome(Outcome outcome, bool startup) {
+  // `readInsideWait`: the request is made while the window waits for it (not
+  // when the notice was read before the window).
+  void ExpectOutcome(Outcome outcome, bool startup, bool readInsideWait = true) {
     auto messages = effects_->Messages();
     switch (outcome) {
       case Outcome::Nothing:
@@ -160,7 +162,7 @@ class BothChecks : public UpdateCheckTest, public ::testing::WithParamInterface<
     EXPECT_TRUE(effects_->OpenedAddresses().empty());
     EXPECT_EQ(effects_->Ended(), startup && outcome == Outcome::Offer);
     EXPECT_EQ(effects_->ExitCode(), 0);
-    EXPECT_EQ(effects_->hitsInsideWaits, GetParam().page ? 1 : 0);
+    if (readInsideWait) EXPECT_EQ(effects_->hitsInsideWaits, GetParam().page ? 1 : 0);
   }
 };
 
@@ -168,6 +170,13 @@ TEST_P(BothChecks, AtStartUp) {
   Prepare();
   StartupUpdateCheck(ctx_);
   ExpectOutcome(GetParam().startup, true);
+}
+
+TEST_P(BothChecks, AtStartUpReadBeforeTheWindow) {
+  Prepare();
+  std::future<UpdateNotice> reading = StartReadingNotice(ctx_);
+  StartupUpdateCheck(ctx_, std::move(reading));
+  ExpectOutcome(GetParam().startup, true, false);
 }
 
 TEST_P(BothChecks, FromTheMenu) {
