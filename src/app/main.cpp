@@ -1,6 +1,7 @@
 // 影舟: the window program.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ namespace {
 
 // The heap the window's start-up fills (its fonts, style and controls).
 constexpr std::size_t kStartupHeapBytes = std::size_t{4} << 20;
+// The window is painted and the first lists asked for by then.
+constexpr int kStartupOverMs = 100;
 
 // Reads the command line with a QCoreApplication, before any display is
 // opened: --help, --version and usage errors work anywhere.
@@ -58,6 +61,7 @@ std::string SettingsFileInUse(const yz::CommandLine& commandLine) {
 
 int main(int argc, char* argv[]) {
   // Beside everything up to the window's construction, which waits for it.
+  yz::ShareThreadHeaps();  // before any other thread starts
   yz::FontConfigWarmup fonts;
   yz::KeepPageBuffersMapped();
   yz::MapHeapAhead(kStartupHeapBytes);
@@ -141,6 +145,8 @@ int main(int argc, char* argv[]) {
     } else {
       window->FlushNow();
       window->show();
+      // Once the window is up, what the start-up left free goes back.
+      QTimer::singleShot(kStartupOverMs, [] { yz::ReturnFreeHeap(); });
       code = QApplication::exec();
       if (effects->EndRequested()) code = effects->ExitCode();
     }

@@ -25,6 +25,10 @@ void KeepPageBuffersMapped() {
   mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
 }
 
+void ShareThreadHeaps() { mallopt(M_ARENA_MAX, 2); }
+
+void ReturnFreeHeap() { malloc_trim(0); }
+
 void MapHeapAhead(std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   // In blocks the heap serves itself (below the mapping threshold), freed

@@ -21,4 +21,13 @@ void KeepPageBuffersMapped();
 // start-up uses anyway should be asked for. Call on the main thread.
 void MapHeapAhead(std::size_t bytes);
 
+// One heap for the main thread and one shared by all others: a heap per
+// thread (the default, up to eight per core) holds memory of its own, which
+// a window with a few threads that allocate little does not need.
+void ShareThreadHeaps();
+
+// Gives the free pages of every heap back, once the start-up is over: what
+// MapHeapAhead mapped and the start-up did not keep.
+void ReturnFreeHeap();
+
 }  // namespace yz
