@@ -163,8 +163,37 @@ Text Utf8ToText(std::string_view utf8) {
 }
 
 std::string TextToUtf8(std::string_view text) {
-  // A GBK lead byte with its trail byte missing or invalid becomes '?'.
-  return Convert(text, "UTF-8", "CP936", 1, "?");
+  // Runs of ASCII are copied and pairs GBK holds taken from the table made
+  // from iconv. From the first byte the table does not cover (0x80, 0xFF, a
+  // pair GBK lacks, a lead byte alone at the end) iconv converts the rest,
+  // which gives what a whole-text run gives: a GBK lead byte with its trail
+  // byte missing or invalid becomes '?'.
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::string out;
+  out.reserve(n + n / 2);
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t run = i;
+    while (run < n && s[run] < 0x80) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == n) break;
+    const char32_t cp = i + 1 < n ? detail::GbkPairToUnicode(s[i], s[i + 1]) : 0;
+    if (cp < 0x80) {  // 0: not in the table
+      out += Convert(text.substr(i), "UTF-8", "CP936", 1, "?");
+      break;
+    }
+    if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+    i += 2;
+  }
+  return out;
 }
 
 Bytes TextToWide(const Text& text, bool dropTerminator) {

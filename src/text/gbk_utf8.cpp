@@ -1,14 +1,11 @@
-// A GBK to Unicode table built once from iconv, and the per-character UTF-8
-// view of program text that the regex matcher runs on.
+// GBK to Unicode and back through tables made from iconv at build time, and
+// the per-character UTF-8 view of program text that the regex matcher runs on.
 #include "text/gbk_utf8.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <bit>
 #include <array>
 #include <cstdint>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,62 +24,10 @@ constexpr unsigned kTrails = 0xFE - kFirstTrail + 1;
 
 using PairTable = std::array<char16_t, kLeads * kTrails>;
 
-// Decodes every pair of `pairs` with `cd` (CP936 to UTF-16LE), a slice at
-// a time, and hands each pair that makes exactly one UTF-16 unit outside the
-// surrogates to `take(index of the pair, unit)`; a pair iconv refuses is
-// skipped. One call per pair cost about 20 ms at start-up, where the table is
-// built. Slices stay short because a refusal costs iconv a pass over all the
-// input it was given.
-template <class Take>
-void DecodePairs(iconv_t cd, std::vector<char>& pairs, Take take) {
-  constexpr std::size_t kSlice = 64;  // pairs
-  char out[kSlice * 4];               // a pair makes at most a surrogate pair
-  std::size_t done = 0;               // input bytes consumed or skipped
-  while (done < pairs.size()) {
-    char* src = pairs.data() + done;
-    std::size_t left = std::min(pairs.size() - done, kSlice * 2);
-    const std::size_t given = left;
-    char* dst = out;
-    std::size_t room = sizeof out;
-    const bool refused = iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1);
-    const int error = errno;
-    std::size_t index = done / 2;
-    for (const char* o = out; o + 1 < dst; ++index) {
-      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(o[0]) | static_cast<unsigned char>(o[1]) << 8);
-      const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-      if (!surrogate) take(index, unit);
-      o += surrogate ? 4 : 2;  // a high surrogate is followed by its partner
-    }
-    done += given - left;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (refused && error != E2BIG) done += 2;  // the pair at `done` is not a character
-  }
-}
+// kGbkPairs and kGbkUnits, made from iconv at build time (gbk_tables_gen.cpp).
+#include "gbk_tables.inc"
 
-std::unique_ptr<PairTable> BuildTable() {
-  auto table = std::make_unique<PairTable>();
-  table->fill(0);
-  iconv_t cd = iconv_open("UTF-16LE", "CP936");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  std::vector<char> in;
-  std::vector<std::size_t> slots;  // table slot of each input pair
-  for (unsigned lead = kFirstLead; lead <= 0xFE; ++lead) {
-    for (unsigned trail = kFirstTrail; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      in.push_back(static_cast<char>(lead));
-      in.push_back(static_cast<char>(trail));
-      slots.push_back((lead - kFirstLead) * kTrails + (trail - kFirstTrail));
-    }
-  }
-  DecodePairs(cd, in, [&](std::size_t index, char16_t unit) { (*table)[slots[index]] = unit; });
-  iconv_close(cd);
-  return table;
-}
-
-const PairTable& Table() {
-  static const std::unique_ptr<PairTable> table = BuildTable();
-  return *table;
-}
+const PairTable& Table() { return kGbkPairs; }
 
 // Writes the UTF-8 form of a BMP code point; returns its length.
 std::size_t WriteUtf8(char* out, char32_t cp) {
@@ -107,42 +52,7 @@ std::size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE
 // a byte value below 0x100 for a single byte, else lead * 256 + trail.
 using UnitTable = std::array<uint16_t, 0x10000>;
 
-// The decoding table turned round, with the single-byte characters from
-// iconv: GBK maps one to one, and asking iconv for each of 65,536 units cost
-// about 20 ms at start-up, where program text is first converted.
-std::unique_ptr<UnitTable> BuildUnitTable() {
-  auto table = std::make_unique<UnitTable>();
-  table->fill(0);
-  for (unsigned cp = 0; cp < 0x80; ++cp) (*table)[cp] = static_cast<uint16_t>(cp);
-  const PairTable& pairs = Table();
-  for (std::size_t slot = 0; slot < pairs.size(); ++slot) {
-    const char16_t unit = pairs[slot];
-    if (unit < 0x80 || (*table)[unit] != 0) continue;
-    (*table)[unit] = static_cast<uint16_t>((kFirstLead + slot / kTrails) << 8 | (kFirstTrail + slot % kTrails));
-  }
-  iconv_t cd = iconv_open("UTF-16LE", "CP936");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-    char in = static_cast<char>(byte);
-    char* src = &in;
-    std::size_t left = 1;
-    unsigned char out[8];
-    char* dst = reinterpret_cast<char*>(out);
-    std::size_t room = sizeof out;
-    const bool converted = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (!converted || sizeof out - room != 2) continue;
-    const char16_t unit = static_cast<char16_t>(out[0] | (out[1] << 8));
-    if (unit >= 0x80 && (unit < 0xD800 || unit > 0xDFFF) && (*table)[unit] == 0) (*table)[unit] = static_cast<uint16_t>(byte);
-  }
-  iconv_close(cd);
-  return table;
-}
-
-const UnitTable& Units() {
-  static const std::unique_ptr<UnitTable> table = BuildUnitTable();
-  return *table;
-}
+const UnitTable& Units() { return kGbkUnits; }
 
 }  // namespace
 

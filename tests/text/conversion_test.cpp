@@ -172,6 +172,42 @@ TEST(Utf8ToText, AgreesWithIconv) {
   }
 }
 
+// The whole text through one iconv run, each byte it refuses written as '?'.
+std::string TextToUtf8ByIconv(const Text& text) {
+  iconv_t cd = iconv_open("UTF-8", "CP936");
+  std::string out;
+  char* src = const_cast<char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    char buffer[256];
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buffer, dst - buffer);
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    out += '?';
+    ++src;
+    --left;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// Window and terminal texts convert through the table where they can; the
+// result must be what iconv gives: every one- and two-byte text, alone,
+// before an ASCII letter and after a character.
+TEST(TextToUtf8, AgreesWithIconv) {
+  for (unsigned a = 0; a < 0x100; ++a) {
+    for (unsigned b = 0; b < 0x100; ++b) {
+      const Text pair{static_cast<char>(a), static_cast<char>(b)};
+      for (const Text& text : {pair.substr(0, 1), pair, pair + "A", "中"_gbk + pair}) {
+        ASSERT_EQ(TextToUtf8(text), TextToUtf8ByIconv(text)) << a << ' ' << b << ' ' << text.size();
+      }
+    }
+  }
+}
+
 // A page of characters GBK lacks converts in linear time: one iconv run over
 // the whole text takes about 9 s for 1 MB of them.
 TEST(Utf8ToText, CharactersGbkLacksStayCheap) {
