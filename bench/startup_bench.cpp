@@ -271,11 +271,27 @@ bool MeasurePlay(benchmark::State& state, pid_t program, ErrorLines& lines, Cloc
   return true;
 }
 
-// Ends the window program, then whatever it started that is still there.
+// True while `pid` runs: not gone, and not yet a zombie (whose memory is
+// given back by then).
+bool StillRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Ends the window program, then whatever it started that is still there,
+// and waits until they are gone: tearing down the web engine's processes
+// takes the CPU for a while, which the next run would otherwise pay.
 void StopAll(Child& child) {
   std::vector<pid_t> below = child.pid > 0 ? Descendants(child.pid) : std::vector<pid_t>{};
   Stop(child);
   for (pid_t p : below) kill(p, SIGKILL);
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  for (pid_t p : below) {
+    while (StillRunning(p) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void RunStartup(benchmark::State& state, const Subject& subject) {
