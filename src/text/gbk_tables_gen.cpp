@@ -11,15 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "gbk_table_layout.h"
+
 namespace {
 
-constexpr unsigned kFirstLead = 0x81;
-constexpr unsigned kLeads = 0xFE - kFirstLead + 1;
-constexpr unsigned kFirstTrail = 0x40;
-constexpr unsigned kTrails = 0xFE - kFirstTrail + 1;
-
-using PairTable = std::array<char16_t, kLeads * kTrails>;
-using UnitTable = std::array<uint16_t, 0x10000>;
+using namespace yz::detail::gbk;
 
 // Decodes every pair of `pairs` with `cd` (CP936 to UTF-16LE), a slice at
 // a time, and hands each pair that makes exactly one UTF-16 unit outside the

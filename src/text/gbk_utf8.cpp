@@ -1,6 +1,7 @@
 // GBK to Unicode and back through tables made from iconv at build time, and
 // the per-character UTF-8 view of program text that the regex matcher runs on.
 #include "text/gbk_utf8.h"
+#include "text/gbk_table_layout.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,12 +18,7 @@
 namespace yz::detail {
 namespace {
 
-constexpr unsigned kFirstLead = 0x81;
-constexpr unsigned kLeads = 0xFE - kFirstLead + 1;
-constexpr unsigned kFirstTrail = 0x40;
-constexpr unsigned kTrails = 0xFE - kFirstTrail + 1;
-
-using PairTable = std::array<char16_t, kLeads * kTrails>;
+using namespace gbk;
 
 // kGbkPairs and kGbkUnits, made from iconv at build time (gbk_tables_gen.cpp).
 #include "gbk_tables.inc"
@@ -47,10 +43,6 @@ std::size_t WriteUtf8(char* out, char32_t cp) {
 }
 
 std::size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3; }
-
-// Encoder table, one entry per UTF-16 unit: 0 when GBK lacks it,
-// a byte value below 0x100 for a single byte, else lead * 256 + trail.
-using UnitTable = std::array<uint16_t, 0x10000>;
 
 const UnitTable& Units() { return kGbkUnits; }
 

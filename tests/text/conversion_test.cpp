@@ -115,14 +115,14 @@ TEST(GbkPairToUnicode, AgreesWithIconvOnEveryPair) {
   iconv_close(cd);
 }
 
-// The whole text through one iconv run, each failed step (the sequence its
-// lead byte announces, cut at the first byte that does not continue it)
-// written as '?'.
-Text Utf8ToTextByIconv(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP936", "UTF-8");
-  Text out;
-  char* src = const_cast<char*>(utf8.data());
-  std::size_t left = utf8.size();
+// The whole text through one iconv run from `from` to `to`, each failed step
+// (`step(src, left)` bytes) written as '?'.
+std::string ByIconv(const std::string& in, const char* to, const char* from,
+                    std::size_t (*step)(const char* src, std::size_t left)) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out;
+  char* src = const_cast<char*>(in.data());
+  std::size_t left = in.size();
   while (left > 0) {
     char buffer[256];
     char* dst = buffer;
@@ -131,15 +131,24 @@ Text Utf8ToTextByIconv(const std::string& utf8) {
     out.append(buffer, dst - buffer);
     if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     out += '?';
-    auto b = static_cast<unsigned char>(src[0]);
-    std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1, skip = 1;
-    while (skip < n && skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+    const std::size_t skip = step(src, left);
     src += skip;
     left -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
   return out;
+}
+
+// A failed UTF-8 step: the sequence its lead byte announces, cut at the
+// first byte that does not continue it.
+Text Utf8ToTextByIconv(const std::string& utf8) {
+  return ByIconv(utf8, "CP936", "UTF-8", [](const char* src, std::size_t left) {
+    auto b = static_cast<unsigned char>(src[0]);
+    std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1, skip = 1;
+    while (skip < n && skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+    return skip;
+  });
 }
 
 // Pages convert through a table where they can; the result must be what
@@ -172,26 +181,9 @@ TEST(Utf8ToText, AgreesWithIconv) {
   }
 }
 
-// The whole text through one iconv run, each byte it refuses written as '?'.
+// A failed GBK step: one byte.
 std::string TextToUtf8ByIconv(const Text& text) {
-  iconv_t cd = iconv_open("UTF-8", "CP936");
-  std::string out;
-  char* src = const_cast<char*>(text.data());
-  std::size_t left = text.size();
-  while (left > 0) {
-    char buffer[256];
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buffer, dst - buffer);
-    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    out += '?';
-    ++src;
-    --left;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  iconv_close(cd);
-  return out;
+  return ByIconv(text, "UTF-8", "CP936", [](const char*, std::size_t) -> std::size_t { return 1; });
 }
 
 // Window and terminal texts convert through the table where they can; the
