@@ -16,9 +16,8 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-}  // namespace
-
-// One pass: a long page with many tokens is not shifted once per token.
+// Every `from` in `s` replaced by `to` in one pass: a long page with many
+// tokens is not shifted once per token.
 std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to) {
   std::string out;
   out.reserve(s.size());
@@ -30,6 +29,8 @@ std::string ReplaceAll(const std::string& s, const std::string& from, const std:
   out.append(s, done, std::string::npos);
   return out;
 }
+
+}  // namespace
 
 std::shared_ptr<const std::string> ServedFiles::Body(const fs::path& file, const std::string& base) {
   std::error_code ec;

@@ -37,7 +37,4 @@ class ServedFiles {
   std::size_t keptBytes_ = 0;
 };
 
-// Every `from` in `s` replaced by `to`, in one pass.
-std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to);
-
 }  // namespace yz

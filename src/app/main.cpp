@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 
 #include "app/command_line.h"
 #include "app/disk_caches.h"
-#include "app/font_warmup.h"
 #include "app/icons.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -60,10 +60,15 @@ std::string SettingsFileInUse(const yz::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Beside everything up to the window's construction, which waits for it.
   yz::ShareThreadHeaps();  // before any other thread starts
-  yz::FontConfigWarmup fonts;
   yz::KeepPageBuffersMapped();
+  auto workers = std::make_shared<yz::Workers>();
+  // fontconfig's configuration (some thirty XML files and the font caches)
+  // is the largest single cost before the first paint, and nothing needs it
+  // until the window lays out its first text: it is read on a worker beside
+  // everything up to the window's construction, which waits for it. Qt's
+  // own FcInit later finds it in place.
+  std::future<FcBool> fonts = workers->Async(&FcInit);
   yz::MapHeapAhead(kStartupHeapBytes);
   yz::KeepShaderCachesOffDisk();
   // No GL attribute here: the web engine and its GL stack live in the
@@ -96,7 +101,6 @@ int main(int argc, char* argv[]) {
 
   // The network side needs no display: the version notice travels while the
   // window is built.
-  auto workers = std::make_shared<yz::Workers>();
   auto transfers = yz::MakeTransfers(workers, addresses);
   auto requests = std::make_shared<yz::RequestLog>();
   std::future<yz::UpdateNotice> notice = [&] {
@@ -131,7 +135,7 @@ int main(int argc, char* argv[]) {
 
   int code = 0;
   {
-    fonts.Wait();
+    fonts.wait();
     auto window = std::make_unique<yz::MainWindow>(ui, std::make_shared<yz::ShellHandlers>(ctx), ctx.posterBytes);
     effects->SetWindow(window.get());
     // Why nothing shows, when the portal cannot be reached.

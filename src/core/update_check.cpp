@@ -26,6 +26,14 @@ void OfferDownload(const Context& ctx, const UpdateNotice& notice) {
   if (answer == kAnswerYes) ctx.effects->OpenAddress(notice.downloadAddress);
 }
 
+// A new version is offered, and the program ends; an unreadable notice goes
+// on to the window without a word.
+void OfferAtStartup(const Context& ctx, const UpdateNotice& notice) {
+  if (JudgeNotice(ctx, notice) != UpdateVerdict::NewVersion) return;
+  OfferDownload(ctx, notice);
+  ctx.effects->EndProgram(0);
+}
+
 }  // namespace
 
 UpdateVerdict JudgeNotice(const Context& ctx, const UpdateNotice& notice) {
@@ -48,13 +56,7 @@ UpdateNotice ReadUpdateNotice(const Context& ctx) {
   return notice;
 }
 
-void StartupUpdateCheck(const Context& ctx) {
-  UpdateNotice notice = ReadNoticeBlocking(ctx);
-  // An unreadable notice goes on to the window without a word.
-  if (JudgeNotice(ctx, notice) != UpdateVerdict::NewVersion) return;
-  OfferDownload(ctx, notice);
-  ctx.effects->EndProgram(0);
-}
+void StartupUpdateCheck(const Context& ctx) { OfferAtStartup(ctx, ReadNoticeBlocking(ctx)); }
 
 std::future<UpdateNotice> StartReadingNotice(const Context& ctx) {
   return ctx.workers->Async([ctx] { return ReadUpdateNotice(ctx); });
@@ -64,9 +66,7 @@ void StartupUpdateCheck(const Context& ctx, std::future<UpdateNotice> reading) {
   UpdateNotice notice;
   // Waited for off the window thread, as a request would be.
   ctx.effects->RunBlocking([&] { notice = reading.get(); });
-  if (JudgeNotice(ctx, notice) != UpdateVerdict::NewVersion) return;
-  OfferDownload(ctx, notice);
-  ctx.effects->EndProgram(0);
+  OfferAtStartup(ctx, notice);
 }
 
 void MenuUpdateCheck(const Context& ctx) {

@@ -110,14 +110,6 @@ void ConnectionPool::Learn(const std::string& origin, const curl_sockaddr& addre
   origins_[origin] = Copy(address);
 }
 
-bool ConnectionPool::OpenAhead(const std::string& origin) {
-  std::lock_guard lock(mutex_);
-  auto known = origins_.find(origin);
-  if (known == origins_.end()) return false;
-  OpenAheadLocked(known->second);
-  return true;
-}
-
 void ConnectionPool::OpenAheadSoon(const std::string& origin) {
   std::lock_guard lock(mutex_);
   due_.push_back(origin);

@@ -47,15 +47,13 @@ class ConnectionPool {
 
   // Notes that `origin` ("scheme://host:port") is reached at `address`.
   void Learn(const std::string& origin, const curl_sockaddr& address);
-  // Opens sockets toward `origin`'s address until libcurl's and those ahead
-  // make what the last page's load there held at most (kFirstWant the first
-  // time), within the cap. False, opening nothing, when the address is not
-  // known yet.
-  bool OpenAhead(const std::string& origin);
-  // The same, deferred to the next OpenDue(): a page's request is sent
-  // first, and its posters' connections open right after it.
+  // Marks `origin` for the next OpenDue(): a page's request is sent first,
+  // and its posters' connections open right after it.
   void OpenAheadSoon(const std::string& origin);
-  // Opens ahead toward every origin marked since the last call.
+  // For every origin marked since the last call whose address is known:
+  // opens sockets toward it until libcurl's and those ahead make what the
+  // last page's load there held at most (kFirstWant the first time), within
+  // the cap.
   void OpenDue();
 
   // Closes every socket opened ahead and not taken.

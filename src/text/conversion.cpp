@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -135,15 +134,9 @@ Text Utf8ToText(std::string_view utf8) {
   std::optional<Converter> slow;  // opened at the first step it takes
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = i;
-    // Eight bytes at a time while none has its high bit set.
-    for (std::uint64_t word; run + 8 <= n; run += 8) {
-      std::memcpy(&word, s + run, 8);
-      if (word & 0x8080808080808080u) break;
-    }
-    while (run < n && s[run] < 0x80) ++run;
-    out.append(utf8.data() + i, run - i);
-    i = run;
+    const std::size_t run = detail::AsciiRun(utf8.data() + i, n - i);
+    out.append(utf8.data() + i, run);
+    i += run;
     if (i == n) break;
     char32_t cp = 0;
     char gbk[2];
@@ -174,23 +167,17 @@ std::string TextToUtf8(std::string_view text) {
   out.reserve(n + n / 2);
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = i;
-    while (run < n && s[run] < 0x80) ++run;
-    out.append(text.data() + i, run - i);
-    i = run;
+    const std::size_t run = detail::AsciiRun(text.data() + i, n - i);
+    out.append(text.data() + i, run);
+    i += run;
     if (i == n) break;
     const char32_t cp = i + 1 < n ? detail::GbkPairToUnicode(s[i], s[i + 1]) : 0;
     if (cp < 0x80) {  // 0: not in the table
       out += Convert(text.substr(i), "UTF-8", "CP936", 1, "?");
       break;
     }
-    if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    char utf8[3];
+    out.append(utf8, detail::WriteUtf8(utf8, cp));
     i += 2;
   }
   return out;

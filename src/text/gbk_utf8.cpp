@@ -25,23 +25,6 @@ using namespace gbk;
 
 const PairTable& Table() { return kGbkPairs; }
 
-// Writes the UTF-8 form of a BMP code point; returns its length.
-std::size_t WriteUtf8(char* out, char32_t cp) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (cp >> 12));
-  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 3;
-}
-
 std::size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3; }
 
 const UnitTable& Units() { return kGbkUnits; }
@@ -59,10 +42,24 @@ char32_t PairToUnicode(const PairTable& table, unsigned char lead, unsigned char
 
 char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail) { return PairToUnicode(Table(), lead, trail); }
 
-namespace {
+std::size_t WriteUtf8(char* out, char32_t cp) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
 
-// Length of the run of bytes below 0x80 at the start of `s`, sixteen at a time.
-[[gnu::always_inline]] inline std::size_t AsciiRun(const char* s, std::size_t n) {
+// Sixteen bytes at a time.
+std::size_t AsciiRun(const char* s, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
@@ -78,6 +75,9 @@ namespace {
   while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
+
+
+namespace {
 
 // Length of the run of bytes at or above 0x80 at the start of `s`.
 std::size_t HighRun(const char* s, std::size_t n) {

@@ -14,6 +14,12 @@ namespace yz::detail {
 // not a character.
 char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail);
 
+// Writes the UTF-8 form of a BMP code point to `out` (room for 3 bytes);
+// returns its length.
+std::size_t WriteUtf8(char* out, char32_t cp);
+// Length of the run of bytes below 0x80 at the start of `s`.
+std::size_t AsciiRun(const char* s, std::size_t n);
+
 // GBK text converted once, with a sparse map from UTF-8 offsets back to text
 // offsets. Every character of the text (a byte below 0x80, or a lead byte with
 // the byte after it) becomes exactly one code point; a pair that is not GBK, and
