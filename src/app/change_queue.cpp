@@ -49,11 +49,10 @@ void ChangeQueue::Add(const Change& change) {
       case ChangeKind::Geometry: c.geometry = true; break;
       case ChangeKind::Visibility: c.visibility = true; break;
       case ChangeKind::Page: c.page = true; break;
-      case ChangeKind::RowsCleared:
-        c.cleared = c.rows = c.selection = true;
-        c.cellRows.clear();
-        c.pictureRows.clear();
-        break;
+      // Every clear begins a new load, and the window tells loads apart by
+      // their tickets: a clear's notice may come after the load it began was
+      // read, and must not drop what that load wrote since.
+      case ChangeKind::RowsCleared: c.rows = c.selection = true; break;
       case ChangeKind::RowAppended: c.rows = true; break;
       case ChangeKind::Cell:
         c.rows = true;

@@ -20,7 +20,7 @@ namespace yz {
 // copied here: the window reads the rows it lacks from the control layer.
 struct PendingChanges {
   bool text = false, colour = false, picture = false, geometry = false, visibility = false,
-       page = false, rows = false, cleared = false, selection = false;
+       page = false, rows = false, selection = false;
   std::set<int> cellRows;  // rows whose cells were written after they were added
   std::set<int> pictureRows;
 };

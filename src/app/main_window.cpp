@@ -421,8 +421,7 @@ ChangeBatch MainWindow::EverythingChanged() {
   ChangeBatch all;
   for (const ControlDef& def : MainWindowControls()) {
     PendingChanges& c = all.controls[def.name];
-    c.text = c.colour = c.picture = c.geometry = c.visibility = c.page = c.rows = c.cleared =
-        c.selection = true;
+    c.text = c.colour = c.picture = c.geometry = c.visibility = c.page = c.rows = c.selection = true;
   }
   for (const MenuItemDef& m : MainWindowMenu()) {
     if (m.caption != "-") all.ticks.insert(m.caption);
@@ -491,10 +490,10 @@ void MainWindow::ApplyText(const ControlDef& def, QWidget* w) {
 void MainWindow::ApplyRows(const std::string& name, ListView* list, const PendingChanges& changes) {
   ListRowsModel* rows = list->Rows();
   bool reset = false;
-  if (changes.rows || changes.cleared) {
+  if (changes.rows) {
     // Only the rows the view lacks are read; a newer load resets it.
     const int shown = rows->rowCount();
-    RowsSince since = ui_->RowsFrom(name, rows->Load(), changes.cleared ? -1 : shown);
+    RowsSince since = ui_->RowsFrom(name, rows->Load(), shown);
     reset = !since.load.SameLoad(rows->Load()) || since.first != shown;
     if (reset) {
       rows->Reset(std::move(since.load), std::move(since.rows));

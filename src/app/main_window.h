@@ -52,6 +52,7 @@ class MainWindow : public QWidget {
   // flush.
   void FlushNow();
   const ChangeQueue& Changes() const { return *queue_; }
+  ChangeQueue& Changes() { return *queue_; }
   // Decodes the window's pictures off its thread.
   const PictureDecoder& Pictures() const { return *pictures_; }
 

@@ -130,6 +130,30 @@ TEST_F(WindowTest, CellByCellFillingIsAppliedInOneBurst) {
   EXPECT_EQ(Shown(window_->List(name)), Expected(ui(), name));
 }
 
+// A writer superseded between beginning its load and announcing the clear
+// sends that notice after the newer load was shown: it must neither reread
+// the shown rows nor drop what the newer load wrote meanwhile.
+TEST_F(WindowTest, ALateClearNoticeLosesNoRowOrPicture) {
+  const std::string name = names::ResultsList;
+  ListLoad load = ui().BeginLoad(name);
+  for (int r = 0; r < 3; ++r) {
+    ui().SetCell(load, ui().AppendRow(load), 1, "row " + std::to_string(r));
+    ui().SetRowPicture(load, r, Solid(Qt::red));
+  }
+  Settle();
+  ListRowsModel* rows = window_->List(name)->Rows();
+  const int resetsBefore = rows->Resets();
+  const int last = ui().AppendRow(load);
+  ui().SetRowPicture(load, last, Solid(Qt::green));
+  window_->Changes().Add({ChangeKind::RowsCleared, name});
+  Settle();
+  EXPECT_EQ(rows->Resets(), resetsBefore);
+  EXPECT_EQ(Shown(window_->List(name)), Expected(ui(), name));
+  ASSERT_EQ(rows->rowCount(), 4);
+  for (int r = 0; r < 3; ++r) EXPECT_GT(CentreColour(rows->Poster(r)).red(), 200) << r;
+  EXPECT_GT(CentreColour(rows->Poster(last)).green(), 200);
+}
+
 TEST_F(WindowTest, ListsWrittenFromSeveralThreadsEndAsTheModel) {
   const std::vector<std::string> lists = {names::ResultsList, names::HotSeriesList, names::NewMoviesList,
                                           names::HotVarietyList, names::EpisodeList, names::HistoryList};
