@@ -38,9 +38,25 @@ ReachNotice::ReachNotice(const Addresses& addresses, std::shared_ptr<const Reque
         "the portal address " + portal + " is a placeholder; set portal in " + settingsPath_ +
             " or start with --portal ADDRESS");
   }
-  poll_.setInterval(kPollMs);
-  connect(&poll_, &QTimer::timeout, this, &ReachNotice::Look);
-  if (requests_) poll_.start();
+  // Woken by the requests as they end rather than polling them: an idle
+  // window stays asleep.
+  if (requests_) {
+    requests_->Watch([this] {
+      if (lookDue_.exchange(true)) return;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            lookDue_ = false;
+            Look();
+          },
+          Qt::QueuedConnection);
+    });
+    Look();  // what ended before this was built: the start-up's notice request, say
+  }
+}
+
+ReachNotice::~ReachNotice() {
+  if (requests_) requests_->Watch({});
 }
 
 bool ReachNotice::IsPlaceholder(const std::string& address) {

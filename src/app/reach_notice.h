@@ -7,8 +7,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
-
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -27,10 +26,11 @@ class ReachNotice : public QObject {
               std::function<void(const std::string&)> stderrLine, QObject* parent = nullptr);
 
   const QString& Text() const { return text_; }
-  // Reads the requests that ended since the last look; done every
-  // kPollMs by itself.
+  ~ReachNotice() override;
+
+  // Reads the requests that ended since the last look; done by itself, on
+  // this object's thread, soon after a request ends.
   void Look();
-  static constexpr int kPollMs = 200;
 
   // A host under a name reserved for examples: an address nobody serves.
   static bool IsPlaceholder(const std::string& address);
@@ -47,7 +47,7 @@ class ReachNotice : public QObject {
   std::size_t seen_ = 0;
   bool placeholder_ = false;
   QString text_;
-  QTimer poll_;
+  std::atomic<bool> lookDue_{false};  // a look is posted and has not begun
 };
 
 }  // namespace yz

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -24,12 +25,13 @@ class RequestLog {
   };
 
   // How many of the latest entries are kept: readers look at the requests of
-  // one step or poll a few times a second, and a long session must not grow.
+  // one step or are woken as entries come, and a long session must not grow.
   static constexpr std::size_t kKept = 4096;
 
   void Record(const Text& address, net::RequestStatus status) {
     std::lock_guard lock(mutex_);
     entries_.push_back({address, status});
+    if (watcher_) watcher_();
     // Drop the older half at once, so that dropping stays cheap per entry.
     if (entries_.size() >= 2 * kKept) {
       const std::size_t dropped = entries_.size() - kKept;
@@ -55,6 +57,16 @@ class RequestLog {
     if (start >= entries_.size()) return {};
     return {entries_.begin() + static_cast<std::ptrdiff_t>(start), entries_.end()};
   }
+  // `watcher` is called after each entry is recorded, on the recording thread
+  // and under the log's lock: it should only post a wake-up. One watcher at a
+  // time; an empty function removes it, and once that call returns no call to
+  // the old one is under way. Watching leaves the entries as they are, so a
+  // reader that holds the log read-only may watch it.
+  void Watch(std::function<void()> watcher) const {
+    std::lock_guard lock(mutex_);
+    watcher_ = std::move(watcher);
+  }
+
   std::size_t Size() const {
     std::lock_guard lock(mutex_);
     return first_ + entries_.size();
@@ -64,6 +76,7 @@ class RequestLog {
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
   std::size_t first_ = 0;  // position of entries_[0]
+  mutable std::function<void()> watcher_;
 };
 
 }  // namespace yz

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace yz {
 namespace {
@@ -38,6 +40,29 @@ TEST(RequestLog, StaysBoundedAndKeepsPositions) {
   EXPECT_EQ(log.ReadOn(position).size(), kept.size());
   EXPECT_EQ(position, log.Size());
   EXPECT_TRUE(log.ReadOn(position).empty());
+}
+
+// A watcher is woken by every entry from any thread; once it is removed no
+// call to it is under way or comes later, so its owner may go.
+TEST(RequestLog, AWatcherIsWokenByEachEntryAndNeverAfterItsRemoval) {
+  RequestLog log;
+  std::atomic<int> calls{0};
+  log.Watch([&] { ++calls; });
+  log.Record("a", net::RequestStatus::Ok);
+  EXPECT_EQ(calls, 1);
+
+  std::atomic<bool> stop{false};
+  std::thread recorder([&] {
+    while (!stop) log.Record("b", net::RequestStatus::TimedOut);
+  });
+  while (calls < 100) std::this_thread::yield();
+  log.Watch({});
+  const int atRemoval = calls;
+  const std::size_t size = log.Size();
+  while (log.Size() < size + 100) std::this_thread::yield();
+  stop = true;
+  recorder.join();
+  EXPECT_EQ(calls, atRemoval);
 }
 
 }  // namespace
