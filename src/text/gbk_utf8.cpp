@@ -11,10 +11,6 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace yz::detail {
 namespace {
 
@@ -23,61 +19,12 @@ using namespace gbk;
 // kGbkPairs and kGbkUnits, made from iconv at build time (gbk_tables_gen.cpp).
 #include "gbk_tables.inc"
 
-const PairTable& Table() { return kGbkPairs; }
-
 std::size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3; }
-
-const UnitTable& Units() { return kGbkUnits; }
-
-}  // namespace
-
-namespace {
 
 char32_t PairToUnicode(const PairTable& table, unsigned char lead, unsigned char trail) {
   if (lead < kFirstLead || lead > 0xFE || trail < kFirstTrail || trail > 0xFE) return 0;
   return table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
 }
-
-}  // namespace
-
-char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail) { return PairToUnicode(Table(), lead, trail); }
-
-std::size_t WriteUtf8(char* out, char32_t cp) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (cp >> 12));
-  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 3;
-}
-
-// Sixteen bytes at a time.
-std::size_t AsciiRun(const char* s, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
-    if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high));
-  }
-#endif
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080u) break;
-  }
-  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-  return i;
-}
-
-
-namespace {
 
 // Length of the run of bytes at or above 0x80 at the start of `s`.
 std::size_t HighRun(const char* s, std::size_t n) {
@@ -94,8 +41,10 @@ std::size_t HighRun(const char* s, std::size_t n) {
 
 }  // namespace
 
+char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail) { return PairToUnicode(kGbkPairs, lead, trail); }
+
 Utf8Subject::Utf8Subject(std::string_view text) : text_(text) {
-  const PairTable& table = Table();
+  const PairTable& table = kGbkPairs;
   // At most three bytes per two-byte character, and three for a lone lead
   // byte at the end.
   utf8_.resize(text.size() + text.size() / 2 + 3);
@@ -195,7 +144,7 @@ std::string TextToUtf8Chars(std::string_view text) { return Utf8Subject(text).ut
 namespace yz::detail {
 
 int UnicodeToGbk(char16_t unit, char out[2]) {
-  uint16_t v = Units()[unit];
+  uint16_t v = kGbkUnits[unit];
   if (unit < 0x80) {
     out[0] = static_cast<char>(unit);
     return 1;

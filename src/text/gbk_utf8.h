@@ -2,11 +2,17 @@
 // engine: offsets in the UTF-8 form map back to byte offsets in the text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace yz::detail {
 
@@ -15,10 +21,42 @@ namespace yz::detail {
 char32_t GbkPairToUnicode(unsigned char lead, unsigned char trail);
 
 // Writes the UTF-8 form of a BMP code point to `out` (room for 3 bytes);
-// returns its length.
-std::size_t WriteUtf8(char* out, char32_t cp);
-// Length of the run of bytes below 0x80 at the start of `s`.
-std::size_t AsciiRun(const char* s, std::size_t n);
+// returns its length. Inline: the conversions call it per character.
+inline std::size_t WriteUtf8(char* out, char32_t cp) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
+// Length of the run of bytes below 0x80 at the start of `s`, sixteen at a
+// time. Inline: the conversions call it per run, between every two
+// characters above ASCII.
+[[gnu::always_inline]] inline std::size_t AsciiRun(const char* s, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high));
+  }
+#endif
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
 
 // GBK text converted once, with a sparse map from UTF-8 offsets back to text
 // offsets. Every character of the text (a byte below 0x80, or a lead byte with
