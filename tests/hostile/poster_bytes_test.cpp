@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -110,10 +111,12 @@ TEST_P(PosterBytes, StalledPostersHoldNoMoreThanTheBudget) {
 
   // Another list's posters come while those stall.
   ListLoad later = ui.BeginLoad(names::HistoryList);
-  auto more = RowPosters::Create(ctx, later, [] {});
+  auto settled = std::make_shared<std::promise<void>>();
+  auto more = RowPosters::Create(ctx, later, [settled] { settled->set_value(); });
   for (int i = 0; i < 5; ++i) more->Add(ui.AppendRow(later), good.Base() + "/q" + std::to_string(i) + ".png");
   more->Close();
-  for (int i = 0; i < 250 && ui.RowPicture(names::HistoryList, 4).empty(); ++i) std::this_thread::sleep_for(20ms);
+  // Every row settled, in whatever order their transfers end.
+  ASSERT_EQ(settled->get_future().wait_for(5s), std::future_status::ready);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ui.RowPicture(names::HistoryList, i), "small poster") << i;
 
   ctx.workers->Shutdown();
