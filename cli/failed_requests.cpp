@@ -19,6 +19,9 @@ const char* FailureWords(net::RequestStatus status) {
     case RequestStatus::BodyBroken: return "the response broke off part way";
     case RequestStatus::BodyCapped: return "the response was larger than the size limit";
     case RequestStatus::Cancelled: return "given up before it was answered";
+    case RequestStatus::Untrusted: return "the server's certificate is not trusted";
+    case RequestStatus::ProxyFailed: return "the proxy failed";
+    case RequestStatus::CertificatesUnusable: return "the certificate file cannot be used";
   }
   return "failed";
 }
@@ -28,7 +31,9 @@ void ReportFailedRequests(std::ostream& err, const std::vector<RequestLog::Entry
     if (!e.Failed()) continue;
     // The address is the portal's text: shown, never sent raw to the terminal.
     const std::string address = e.address.empty() ? "(no address)" : EscapeCell(TextToUtf8(e.address));
-    err << "yingzhou-cli: " << address << ": " << FailureWords(e.status) << "\n";
+    err << "yingzhou-cli: " << address << ": " << FailureWords(e.status);
+    if (!e.detail.empty()) err << ": " << EscapeCell(e.detail);
+    err << "\n";
   }
 }
 

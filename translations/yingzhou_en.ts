@@ -266,6 +266,24 @@ Write portal = ADDRESS in %2, or start with --portal ADDRESS.</translation>
         <translation>Cannot reach %1 (%2).
 Write portal = ADDRESS in %3, or start with --portal ADDRESS.</translation>
     </message>
+    <message>
+        <source>证书不受信任</source>
+        <translation>certificate not trusted</translation>
+    </message>
+    <message>
+        <source>代理出错</source>
+        <translation>proxy failed</translation>
+    </message>
+    <message>
+        <source>证书文件不可用</source>
+        <translation>certificate file not usable</translation>
+    </message>
+    <message>
+        <source>无法连接 %1（%2%3）。
+请检查 %4 里的 proxy 与 ca-file 设置，或 --proxy、--ca-file 选项。</source>
+        <translation>Cannot reach %1 (%2%3).
+Check proxy and ca-file in %4, or the --proxy and --ca-file options.</translation>
+    </message>
 </context>
 <context>
     <name>yz::Messages</name>

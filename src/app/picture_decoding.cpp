@@ -79,13 +79,28 @@ bool WithinHeaders(QSize size, const PictureExtent& headers) {
          qint64(size.width()) * size.height() <= headers.Pixels();
 }
 
+// The pixels of `image` alone: no text, colour profile or other metadata a
+// decoder kept with them, which would stay with every copy.
+QImage PixelsOnly(const QImage& image) {
+  if (image.textKeys().isEmpty()) return image;
+  QImage pixels(image.size(), image.format());
+  if (pixels.isNull()) return {};
+  pixels.setColorTable(image.colorTable());
+  const qsizetype row = std::min(pixels.bytesPerLine(), image.bytesPerLine());
+  for (int y = 0; y < image.height(); ++y) std::memcpy(pixels.scanLine(y), image.constScanLine(y), row);
+  return pixels;
+}
+
 }  // namespace
 
-QImage DecodePicture(const Bytes& bytes, QSize scaledTo, const DecodeLimits& limits) {
-  const PictureFormat format = SniffPictureFormat(bytes);
+QImage DecodePicture(const Bytes& whole, QSize scaledTo, const DecodeLimits& limits) {
+  const PictureFormat format = SniffPictureFormat(whole);
   if (format == PictureFormat::None) return {};
-  const std::optional<PictureExtent> headers = LargestPictureExtent(bytes, format);
+  const std::optional<PictureExtent> headers = LargestPictureExtent(whole, format);
   if (!headers || headers->Pixels() > MaxPixels(format)) return {};
+  // A PNG's text and profile chunks are never inflated at all.
+  const Bytes pngPixels = format == PictureFormat::Png ? PngPixelChunks(whole) : Bytes();
+  const Bytes& bytes = format == PictureFormat::Png ? pngPixels : whole;
   const bool jpeg = format == PictureFormat::Jpeg;
   if (jpeg && CountJpegScans(bytes, limits.maxJpegScans) > limits.maxJpegScans) return {};
   BudgetedBytes device(bytes, limits, jpeg ? kLargestJpegRead : std::numeric_limits<qint64>::max());
@@ -99,7 +114,7 @@ QImage DecodePicture(const Bytes& bytes, QSize scaledTo, const DecodeLimits& lim
   if (scaledTo.isValid() && !scaledTo.isEmpty() && image.size() != scaledTo) {
     image = image.scaled(scaledTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  return image;
+  return PixelsOnly(image);
 }
 
 QImage OverBackground(QImage image, const QColor& background) {

@@ -185,4 +185,20 @@ std::optional<PictureExtent> LargestPictureExtent(std::string_view bytes, Pictur
   return std::nullopt;
 }
 
+std::string PngPixelChunks(std::string_view png) {
+  constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
+  constexpr std::string_view kKept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+  std::string kept(png.substr(0, kSignature));
+  for (std::size_t at = kSignature; at + kFraming <= png.size();) {
+    const std::size_t length = Be32(png, at);
+    if (length > png.size() - at - kFraming) break;
+    const std::string_view type = png.substr(at + 4, 4);
+    const std::string_view whole = png.substr(at, kFraming + length);
+    at += whole.size();
+    if (std::find(std::begin(kKept), std::end(kKept), type) != std::end(kKept)) kept += whole;
+    if (type == "IEND") break;
+  }
+  return kept;
+}
+
 }  // namespace yz

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace yz {
@@ -21,7 +23,12 @@ const char* PictureFormatName(PictureFormat format);
 struct PictureExtent {
   std::int64_t width = 0;
   std::int64_t height = 0;
-  std::int64_t Pixels() const { return width * height; }
+  // Saturates: a header may name sizes whose product passes 64 bits.
+  std::int64_t Pixels() const {
+    std::int64_t pixels = 0;
+    if (__builtin_mul_overflow(width, height, &pixels)) return std::numeric_limits<std::int64_t>::max();
+    return pixels;
+  }
 };
 
 // The largest width and height named by any header of `bytes` (the frame of
@@ -29,5 +36,12 @@ struct PictureExtent {
 // canvas and every frame of a WebP); nullopt when a header the decoder
 // needs is missing, cut short or names an empty picture.
 std::optional<PictureExtent> LargestPictureExtent(std::string_view bytes, PictureFormat format);
+
+// A PNG's bytes with only the chunks that make its pixels: the header,
+// palette, transparency, colour rules and image data. Text (which zTXt and
+// iTXt keep compressed: a few kilobytes may inflate to megabytes), colour
+// profiles (compressed too), animation and every other chunk are left out,
+// and so is whatever follows a chunk that runs past the end.
+std::string PngPixelChunks(std::string_view png);
 
 }  // namespace yz

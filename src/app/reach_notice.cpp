@@ -21,6 +21,17 @@ const char* Unreachable(net::RequestStatus status) {
   }
 }
 
+// The failures that lie in how the program connects (its proxy, the
+// certificates it trusts) rather than in the portal's address.
+const char* ConnectionProblem(net::RequestStatus status) {
+  switch (status) {
+    case net::RequestStatus::Untrusted: return QT_TRANSLATE_NOOP("yz::ReachNotice", "证书不受信任");
+    case net::RequestStatus::ProxyFailed: return QT_TRANSLATE_NOOP("yz::ReachNotice", "代理出错");
+    case net::RequestStatus::CertificatesUnusable: return QT_TRANSLATE_NOOP("yz::ReachNotice", "证书文件不可用");
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 ReachNotice::ReachNotice(const Addresses& addresses, std::shared_ptr<const RequestLog> requests,
@@ -79,9 +90,17 @@ void ReachNotice::Look() {
       Say({}, {});
       continue;
     }
+    const std::string address = TextToUtf8(e.address);
+    if (const char* problem = ConnectionProblem(e.status)) {
+      const std::string detail = e.detail.empty() ? std::string() : ": " + e.detail;
+      Say(tr("无法连接 %1（%2%3）。\n请检查 %4 里的 proxy 与 ca-file 设置，或 --proxy、--ca-file 选项。")
+              .arg(FromUtf8(address), tr(problem), FromUtf8(detail), FromUtf8(settingsPath_)),
+          "cannot reach " + address + " (" + net::StatusName(e.status) + detail + "); check proxy and ca-file in " +
+              settingsPath_ + " or the --proxy and --ca-file options");
+      continue;
+    }
     const char* why = Unreachable(e.status);
     if (!why) continue;
-    const std::string address = TextToUtf8(e.address);
     Say(tr("无法连接 %1（%2）。\n请在 %3 里写上 portal = 门户地址，或以 --portal 门户地址 启动。")
             .arg(FromUtf8(address), tr(why), FromUtf8(settingsPath_)),
         "cannot reach " + address + " (" + net::StatusName(e.status) + "); set portal in " + settingsPath_ +

@@ -35,7 +35,7 @@ Text RequestPage(const Context& ctx, const Text& address, const ListLoad* load,
   Text page = FetchPage(address, options);
   outcome = options.outcome;
   if (load && ctx.pageOrigins && outcome.Answered()) ctx.pageOrigins->Record(*load, options.origin);
-  if (ctx.requests) ctx.requests->Record(address, outcome.status);
+  if (ctx.requests) ctx.requests->Record(address, outcome);
   return page;
 }
 
@@ -69,7 +69,7 @@ Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
   } else if (std::optional<net::ExchangeRequest> r = net::InetRequest(address, options)) {
     body = net::InetResponse(ctx.transfers->Run(std::move(*r)), options);
   }
-  if (ctx.requests) ctx.requests->Record(address, options.outcome.status);
+  if (ctx.requests) ctx.requests->Record(address, options.outcome);
   return body;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "net/request_outcome.h"
@@ -19,6 +20,7 @@ class RequestLog {
   struct Entry {
     Text address;
     net::RequestStatus status = net::RequestStatus::Ok;
+    std::string detail;  // see net::RequestOutcome::detail
     // No whole answer: no connection, time-out, size cap, refused scheme. An
     // HTTP error page is a whole answer.
     bool Failed() const { return status != net::RequestStatus::Ok; }
@@ -29,8 +31,13 @@ class RequestLog {
   static constexpr std::size_t kKept = 4096;
 
   void Record(const Text& address, net::RequestStatus status) {
+    net::RequestOutcome outcome;
+    outcome.status = status;
+    Record(address, outcome);
+  }
+  void Record(const Text& address, const net::RequestOutcome& outcome) {
     std::lock_guard lock(mutex_);
-    entries_.push_back({address, status});
+    entries_.push_back({address, outcome.status, outcome.detail});
     if (watcher_) watcher_();
     // Drop the older half at once, so that dropping stays cheap per entry.
     if (entries_.size() >= 2 * kKept) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/settings_file.h"
+#include "net/certificate_file.h"
 
 namespace yz {
 
@@ -40,6 +41,11 @@ std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& opti
   Addresses addresses = AddressesWithSettings(warnings, configFile);
   if (!ApplyAddressOptions(rest, addresses, error)) return std::nullopt;
   ApplyCertificateEnvironment(addresses, [](const char* name) { return std::getenv(name); });
+  // Said once here; every request that needs the file fails with the same reason.
+  if (!addresses.caFile.empty()) {
+    if (std::string problem = net::CertificateFileProblem(addresses.caFile); !problem.empty())
+      warnings.push_back(addresses.caFile + ": " + problem + "; no request can use it");
+  }
   return addresses;
 }
 

@@ -66,8 +66,10 @@ ConnectionPool::Address ConnectionPool::Copy(const curl_sockaddr& address) {
 
 curl_socket_t ConnectionPool::Socket(const curl_sockaddr& address, bool& connected) {
   connected = false;
-  const Key key = KeyOf(Copy(address));
+  const Address copy = Copy(address);
+  const Key key = KeyOf(copy);
   std::lock_guard lock(mutex_);
+  addresses_.emplace(key, copy);
   Entry& entry = entries_[key];
   DropStaleLocked(entry, Clock::now());
   curl_socket_t s = CURL_SOCKET_BAD;
@@ -104,10 +106,15 @@ void ConnectionPool::Closed(curl_socket_t s) {
   close(s);
 }
 
-void ConnectionPool::Learn(const std::string& origin, const curl_sockaddr& address) {
-  if (origin.empty()) return;
+bool ConnectionPool::Learn(const std::string& origin, curl_socket_t socket) {
+  if (origin.empty()) return false;
   std::lock_guard lock(mutex_);
-  origins_[origin] = Copy(address);
+  const auto held = held_.find(socket);
+  if (held == held_.end()) return false;
+  const auto address = addresses_.find(held->second);
+  if (address == addresses_.end()) return false;
+  origins_[origin] = address->second;
+  return true;
 }
 
 void ConnectionPool::OpenAheadSoon(const std::string& origin) {

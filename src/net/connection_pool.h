@@ -45,8 +45,11 @@ class ConnectionPool {
   // libcurl closes a socket of its own (its close-socket hook).
   void Closed(curl_socket_t socket);
 
-  // Notes that `origin` ("scheme://host:port") is reached at `address`.
-  void Learn(const std::string& origin, const curl_sockaddr& address);
+  // Notes that `origin` ("scheme://host:port") is reached at the address of
+  // `socket`, one of libcurl's from Socket(): the connection a request went
+  // out on, not every address tried for the name. False when the socket is
+  // not one of them.
+  bool Learn(const std::string& origin, curl_socket_t socket);
   // Marks `origin` for the next OpenDue(): a page's request is sent first,
   // and its posters' connections open right after it.
   void OpenAheadSoon(const std::string& origin);
@@ -85,6 +88,7 @@ class ConnectionPool {
   const int cap_;
   mutable std::mutex mutex_;
   std::map<Key, Entry> entries_;
+  std::map<Key, Address> addresses_;  // of every key in entries_
   std::map<curl_socket_t, Key> held_;
   std::map<std::string, Address> origins_;
   std::vector<std::string> due_;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "net/certificate_file.h"
 #include "net/curl_transfer.h"
 #include "net/fetch.h"
 #include "net/local_network.h"
@@ -158,7 +159,6 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
   bool connected = false;
   curl_socket_t s = t.pool->Socket(*address, connected);
   if (connected) t.connected = s;
-  t.pool->Learn(t.origin, *address);
   return s;
 }
 
@@ -189,8 +189,15 @@ int OnRequestReady(void* user, char* peerIp, char*, int, int) {
   if (!t.guard.Allows(peerIp ? peerIp : "")) return CURL_PREREQFUNC_ABORT;
   // Once the page's own connection stands (a server taking one connection at
   // a time gets the page first), the posters' connections open, just after
-  // its request is sent; over HTTP/2 they share the page's.
-  if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) t.pool->OpenAheadSoon(t.origin);
+  // its request is sent; over HTTP/2 they share the page's. They go where
+  // this request's connection went, just judged above: not wherever another
+  // of the name's addresses was tried and lost the race.
+  if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) {
+    curl_socket_t used = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(t.easy, CURLINFO_ACTIVESOCKET, &used) == CURLE_OK && used != CURL_SOCKET_BAD &&
+        t.pool->Learn(t.origin, used))
+      t.pool->OpenAheadSoon(t.origin);
+  }
   t.requestUnderWay = true;
   t.Touch();
   return CURL_PREREQFUNC_OK;
@@ -251,7 +258,13 @@ bool ApplySession(Setter& s, Transfer& t, const ExchangeRequest& r) {
     s.Text(CURLOPT_CAINFO, r.caFile.empty() ? nullptr : r.caFile.c_str());
     s.Text(CURLOPT_CAPATH, r.caDir.empty() ? nullptr : r.caDir.c_str());
   }
-  if (r.proxy) s.Text(CURLOPT_PROXY, r.proxy->c_str());  // "" also ignores proxy variables
+  if (r.proxy) {
+    s.Text(CURLOPT_PROXY, r.proxy->c_str());  // "" also ignores proxy variables
+    // A proxy the user named is used for every address, whatever no_proxy says.
+    if (!r.proxy->empty()) s.Text(CURLOPT_NOPROXY, "");
+  }
+  t.errorText[0] = '\0';
+  s.Pointer(CURLOPT_ERRORBUFFER, t.errorText);
   s.Long(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   s.Long(CURLOPT_HTTP_CONTENT_DECODING, 0L);  // the body is used as it came
   s.Pointer(CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -382,13 +395,23 @@ RequestStatus FailureStatus(CURLcode code, GaveUp gaveUp, const Transfer& t, Rea
   }
   if (t.bodyCapped) return RequestStatus::BodyCapped;
   switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return RequestStatus::LookupFailed;
+    case CURLE_COULDNT_RESOLVE_HOST: return RequestStatus::LookupFailed;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY: return RequestStatus::ProxyFailed;
     case CURLE_OPERATION_TIMEDOUT: return RequestStatus::TimedOut;
-    case CURLE_UNSUPPORTED_PROTOCOL: return RequestStatus::RefusedScheme;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // A redirect's target of another scheme; without a whole response
+      // before it, the answer was no HTTP at all.
+      if (t.headersComplete) return RequestStatus::RefusedScheme;
+      break;
     case CURLE_TOO_MANY_REDIRECTS: return RequestStatus::TooManyRedirects;
+    case CURLE_PEER_FAILED_VERIFICATION: return RequestStatus::Untrusted;
+    case CURLE_SSL_CACERT_BADFILE: return RequestStatus::CertificatesUnusable;
     default: break;
   }
+  // Through a proxy the user named, no connection or no answer is the proxy's.
+  if (t.namedProxy && (reached == Reached::NotConnected || reached == Reached::NoResponse))
+    return RequestStatus::ProxyFailed;
   switch (reached) {
     case Reached::Nothing:
     case Reached::NotConnected: return RequestStatus::ConnectFailed;
@@ -397,6 +420,29 @@ RequestStatus FailureStatus(CURLcode code, GaveUp gaveUp, const Transfer& t, Rea
     case Reached::Complete: break;
   }
   return RequestStatus::BodyBroken;
+}
+
+// What more than the status can say: the library's words on a certificate
+// or a proxy, and which proxy.
+std::string FailureDetail(RequestStatus status, const Transfer& t) {
+  const std::string said = t.errorText;
+  switch (status) {
+    case RequestStatus::Untrusted:
+    case RequestStatus::CertificatesUnusable: return said;
+    case RequestStatus::ProxyFailed:
+      if (t.shownProxy.empty()) return said;
+      return said.empty() ? t.shownProxy : t.shownProxy + ": " + said;
+    default: return {};
+  }
+}
+
+// The proxy as it may be shown: no user name or password.
+std::string ShownProxy(const std::string& proxy) {
+  const std::size_t at = proxy.rfind('@');
+  if (at == std::string::npos) return proxy;
+  const std::size_t scheme = proxy.find("://");
+  return (scheme != std::string::npos && scheme < at ? proxy.substr(0, scheme + 3) : std::string()) +
+         proxy.substr(at + 1);
 }
 
 }  // namespace
@@ -413,6 +459,8 @@ CurlTransfer::CurlTransfer(CURL* easy, const ExchangeRequest& r)
   state_.guard.originCountsAsPublic = r.originCountsAsPublic;
   if (!r.namedFrom.empty()) state_.guard.originIp = r.namedFrom;
   state_.budget = r.bodyBudget;
+  state_.namedProxy = r.proxy && !r.proxy->empty();
+  if (state_.namedProxy) state_.shownProxy = ShownProxy(*r.proxy);
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -421,12 +469,18 @@ CurlTransfer::~CurlTransfer() {
   curl_slist_free_all(headers_);
 }
 
-std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, SetupStep& failedStep,
+std::unique_ptr<CurlTransfer> CurlTransfer::Create(const ExchangeRequest& r, RequestOutcome& failure,
                                                    ConnectionPool* pool) {
   auto fail = [&](SetupStep step) {
-    failedStep = step;
+    failure = NotRequested(RequestStatus::SetupFailed, step);
     return nullptr;
   };
+  if (!r.caFile.empty()) {
+    if (std::string problem = CertificateFileProblem(r.caFile); !problem.empty()) {
+      failure = NotRequested(RequestStatus::CertificatesUnusable, SetupStep::None, r.caFile + ": " + problem);
+      return nullptr;
+    }
+  }
   if (!InitCurlOnce()) return fail(SetupStep::Library);
   CURL* easy = curl_easy_init();
   if (!easy) return fail(SetupStep::Session);
@@ -478,6 +532,7 @@ ExchangeResult CurlTransfer::Finish(CURLcode code, GaveUp gaveUp) {
   }
   outcome.status = outcome.reached == Reached::Complete ? RequestStatus::Ok
                                                         : FailureStatus(code, gaveUp, t, outcome.reached);
+  outcome.detail = FailureDetail(outcome.status, t);
   if (t.guard.active) result.origin = t.guard.lastPeer;
   if (state_.budget && state_.budgeted > 0) {
     // The bytes stay taken while the result holds them.
@@ -491,8 +546,7 @@ ExchangeResult CurlTransfer::Finish(CURLcode code, GaveUp gaveUp) {
 
 ExchangeResult RunExchange(const ExchangeRequest& r) {
   ExchangeResult failure;
-  SetupStep failedStep = SetupStep::None;
-  std::unique_ptr<CurlTransfer> t = CurlTransfer::Create(r, failedStep);
+  std::unique_ptr<CurlTransfer> t = CurlTransfer::Create(r, failure.outcome);
   if (t) {
     // The connection closes with the exchange's own multi handle.
     Multi multi(curl_multi_init());
@@ -502,9 +556,8 @@ ExchangeResult RunExchange(const ExchangeRequest& r) {
       curl_multi_remove_handle(multi.get(), t->Easy());
       return t->Finish(code, gaveUp);
     }
-    failedStep = SetupStep::Connection;
+    failure.outcome = NotRequested(RequestStatus::SetupFailed, SetupStep::Connection);
   }
-  failure.outcome = NotRequested(RequestStatus::SetupFailed, failedStep);
   return failure;
 }
 

@@ -69,6 +69,9 @@ struct TransferState {
   std::string origin;    // "scheme://host:port" of the address, for the pool
   bool opensAhead = false;  // still to open connections ahead at its first socket
   curl_socket_t connected = CURL_SOCKET_BAD;  // the socket handed over connected
+  bool namedProxy = false;  // through a proxy the user named
+  std::string shownProxy;   // that proxy, without credentials
+  char errorText[CURL_ERROR_SIZE] = {};  // the library's words on a failure
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -77,12 +80,13 @@ class CurlTransfer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // The handle set up for `request`; null when a step fails, which is then
-  // named in `failedStep`.
+  // The handle set up for `request`; null when a step fails or its
+  // certificate file cannot be used, and `failure` says which.
   // With a pool, its sockets come from there (see ConnectionPool); the pool
   // outlives every connection the handle makes.
+  // null when it cannot be set up, with why in `failure`.
   static std::unique_ptr<CurlTransfer> Create(const ExchangeRequest& request,
-                                              SetupStep& failedStep, ConnectionPool* pool = nullptr);
+                                              RequestOutcome& failure, ConnectionPool* pool = nullptr);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;

@@ -272,15 +272,13 @@ void MultiExchange::Drive() {
     }
 
     for (auto& job : taken) {
-      SetupStep failedStep = SetupStep::None;
-      auto transfer = CurlTransfer::Create(job->request, failedStep, &pool_);
+      ExchangeResult failure;
+      auto transfer = CurlTransfer::Create(job->request, failure.outcome, &pool_);
       if (transfer && curl_multi_add_handle(multi, transfer->Easy()) != CURLM_OK) {
-        failedStep = SetupStep::Connection;
+        failure.outcome = NotRequested(RequestStatus::SetupFailed, SetupStep::Connection);
         transfer.reset();
       }
       if (!transfer) {
-        ExchangeResult failure;
-        failure.outcome = NotRequested(RequestStatus::SetupFailed, failedStep);
         finished.emplace_back(std::move(job->done), std::move(failure));
         continue;
       }

@@ -1,5 +1,7 @@
 #include "net/request_outcome.h"
 
+#include <utility>
+
 namespace yz::net {
 namespace {
 
@@ -22,8 +24,8 @@ Text SetupMessage(SetupStep step) {
 
 }  // namespace
 
-RequestOutcome NotRequested(RequestStatus status, SetupStep step) {
-  return RequestOutcome{status, Reached::Nothing, step};
+RequestOutcome NotRequested(RequestStatus status, SetupStep step, std::string detail) {
+  return RequestOutcome{status, Reached::Nothing, step, std::move(detail)};
 }
 
 Text FailureMessage(const RequestOutcome& outcome) {
@@ -39,6 +41,8 @@ Text FailureMessage(const RequestOutcome& outcome) {
       if (outcome.status == RequestStatus::RefusedScheme) return "701 解析URL地址失败!"_gbk;
       // Given up before it was sent, as a cancelled exchange alone reports it.
       if (outcome.status == RequestStatus::Cancelled) return "711 发送请求失败!"_gbk;
+      // Nothing could be sent safely.
+      if (outcome.status == RequestStatus::CertificatesUnusable) return "711 发送请求失败!"_gbk;
       return SetupMessage(outcome.failedStep);
     case Reached::NotConnected: return "711 发送请求失败!"_gbk;
     case Reached::NoResponse: return "712 服务器未响应!"_gbk;
@@ -62,6 +66,9 @@ const char* StatusName(RequestStatus status) {
     case RequestStatus::BodyBroken: return "body broken off";
     case RequestStatus::BodyCapped: return "body over the size cap";
     case RequestStatus::Cancelled: return "cancelled";
+    case RequestStatus::Untrusted: return "certificate not trusted";
+    case RequestStatus::ProxyFailed: return "proxy failed";
+    case RequestStatus::CertificatesUnusable: return "certificate file unusable";
   }
   return "unknown";
 }

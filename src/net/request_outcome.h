@@ -2,6 +2,8 @@
 // message of a failed request is made from it in one place.
 #pragma once
 
+#include <string>
+
 #include "text/text.h"
 
 namespace yz::net {
@@ -31,12 +33,19 @@ enum class RequestStatus {
   BodyBroken,        // the body broke off part way; what came is kept
   BodyCapped,        // the body reached the size cap and was cut there; what came is kept
   Cancelled,         // given up because the program is ending
+  Untrusted,         // the server's certificate did not verify
+  ProxyFailed,       // the proxy could not be reached, or refused or garbled the exchange
+  CertificatesUnusable,  // the certificate file to trust cannot be read safely: nothing was requested
 };
 
 struct RequestOutcome {
   RequestStatus status = RequestStatus::Ok;
   Reached reached = Reached::Complete;
   SetupStep failedStep = SetupStep::None;  // for SetupFailed
+  // What the failure was about, in plain English, when more can be said than
+  // the status: the library's words on a certificate, the proxy's address,
+  // the certificate file and what is wrong with it.
+  std::string detail;
 
   bool Ok() const { return status == RequestStatus::Ok; }
   // A response header block came, so the text is a page, perhaps cut short.
@@ -44,7 +53,8 @@ struct RequestOutcome {
 };
 
 // An outcome that never reached the network.
-RequestOutcome NotRequested(RequestStatus status, SetupStep step = SetupStep::None);
+RequestOutcome NotRequested(RequestStatus status, SetupStep step = SetupStep::None,
+                            std::string detail = {});
 
 // The numbered message of a request that did not end Ok ("701 ..." to
 // "713 ..."), as program text; empty for an Ok outcome.

@@ -2,7 +2,8 @@
 // hides an image far larger than its outer header (an MNG whose image says
 // 32768 x 32768, a PNG inside an ICO), or a cheap-looking file whose decode
 // costs seconds (a TIFF strip holding a progressive JPEG with 99 scans),
-// ends as the placeholder at once; the window survives them.
+// ends as the placeholder at once; the window survives them. A PNG keeps
+// nothing but its pixels.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -12,10 +13,13 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "app/list_view.h"
 #include "app/picture_decoding.h"
+#include "app/picture_headers.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
@@ -72,6 +76,26 @@ TEST(HostilePictures, OtherFormatsReachNoDecoder) {
               QSize(90, 120))
         << poster;
   }
+}
+
+// A poster's PNG text chunks are never inflated nor kept with its pixels
+// (each shown copy would hold them); sizes whose product passes 64 bits
+// are refused, not wrapped.
+TEST(HostilePictures, PngKeepsOnlyItsPixels) {
+  const Bytes bomb = Fixture("ztxt-8mb.png");
+  ASSERT_LT(bomb.size(), 10000u);
+  const auto start = ThreadCpuTime();
+  const QImage image = DecodePicture(bomb, QSize(90, 120));
+  const auto took = ThreadCpuTime() - start;
+  EXPECT_EQ(image.size(), QSize(90, 120));
+  EXPECT_TRUE(image.textKeys().isEmpty()) << image.text().size() << " characters of text kept";
+  RecordProperty("ztxt_cpu", Ms(took));  // the 8 MB are never inflated
+
+  const Bytes huge = Fixture("huge-header.png");
+  const std::optional<PictureExtent> extent = LargestPictureExtent(huge, PictureFormat::Png);
+  ASSERT_TRUE(extent);
+  EXPECT_EQ(extent->Pixels(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_TRUE(DecodePicture(huge, QSize(90, 120)).isNull());
 }
 
 TEST_F(WindowTest, HostilePostersEndAsThePlaceholderAndNoDecodePassesItsBudget) {

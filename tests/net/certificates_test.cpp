@@ -3,6 +3,10 @@
 // program's requests, directly or through a CONNECT proxy.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include "core/program_addresses.h"
 #include "core/settings_file.h"
 #include "loopback_proxy.h"
+#include "net/certificate_file.h"
 #include "net/multi_exchange.h"
 #include "tls_front.h"
 
@@ -95,6 +100,50 @@ TEST_F(CertificatesTest, Http2ThroughAConnectProxy) {
   EXPECT_EQ(transfers->Http2Exchanges(), 1);
   EXPECT_EQ(proxy.RequestLines(),
             std::vector<std::string>{"CONNECT 127.0.0.1:" + std::to_string(server_->Port()) + " HTTP/1.1"});
+}
+
+// A certificate that does not verify, and a certificate file that cannot
+// serve (a FIFO no one writes, a file far larger than any bundle), each end
+// the request at once with their own reason; the file is named once on
+// start-up too.
+TEST_F(CertificatesTest, CertificateProblemsAreNamed) {
+  const fs::path dir = certificate_.Dir();
+  const std::string fifo = (dir / "bundle.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir / "huge.pem").string();
+  std::ofstream(huge).put('\n');
+  fs::resize_file(huge, net::kMaxCertificateFileBytes + 1);
+  struct Case {
+    const char* name;
+    std::string caFile;
+    net::RequestStatus status;
+    std::string detail;  // found in the outcome's detail
+  };
+  for (const Case& c : {Case{"untrusted", "", net::RequestStatus::Untrusted, "certificate"},
+                        Case{"fifo", fifo, net::RequestStatus::CertificatesUnusable, fifo + ": not a regular file"},
+                        Case{"huge", huge, net::RequestStatus::CertificatesUnusable, huge + ": larger than 16 MiB"}}) {
+    SCOPED_TRACE(c.name);
+    for (bool shared : {false, true}) {
+      Addresses addresses;
+      addresses.caFile = c.caFile;
+      FetchPageOptions options;
+      UseConnection(addresses, options);
+      if (shared) options.shared = MakeTransfers(workers_, addresses);
+      const auto start = std::chrono::steady_clock::now();
+      FetchPage(server_->Base() + "/page.html", options);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      EXPECT_EQ(options.outcome.status, c.status) << net::StatusName(options.outcome.status);
+      EXPECT_NE(options.outcome.detail.find(c.detail), std::string::npos) << options.outcome.detail;
+    }
+  }
+  ::setenv("CURL_CA_BUNDLE", fifo.c_str(), 1);
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ResolveAddresses({}, warnings, error));
+  ::unsetenv("CURL_CA_BUNDLE");
+  EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                          [&](const std::string& w) { return w.rfind(fifo + ": not a regular file", 0) == 0; }),
+            1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "loopback_proxy.h"
 #include "net/fetch.h"
 #include "test_portal.h"
+#include "tls_front.h"
 
 namespace yz {
 namespace {
@@ -63,6 +64,8 @@ TEST(Proxy, EnvironmentThenOptionBothRequests) {
                 viaLoopback, 0, 0, true},
            Case{"option_beats_environment", {{"http_proxy", env}}, Text(option), viaName, 0, 1, true},
            Case{"option_alone", {}, Text(option), viaName, 0, 1, true},
+           Case{"no_proxy_does_not_undo_the_option", {{"no_proxy", "*"}, {"NO_PROXY", "*"}}, Text(option), viaName,
+                0, 1, true},
            Case{"empty_option_goes_direct", {{"http_proxy", env}, {"ALL_PROXY", env}}, Text(), viaLoopback, 0, 0, true},
            Case{"direct_cannot_find_the_name", {{"http_proxy", env}}, Text(), viaName, 0, 0, false},
        }) {
@@ -89,6 +92,25 @@ TEST(Proxy, EnvironmentThenOptionBothRequests) {
     for (std::size_t i = optionBefore; i < optionLines.size(); ++i)
       EXPECT_EQ(optionLines[i], "GET " + c.address + " HTTP/1.1");
   }
+}
+
+// A proxy that cannot be reached is named as the cause, not the portal.
+TEST(Proxy, DeadProxyIsNamed) {
+  TestPortal portal;
+  ASSERT_TRUE(portal.Started());
+  ProxyEnvironment environment({});
+  const std::string dead = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  FetchPageOptions page;
+  page.proxy = Text(dead);
+  FetchPage(portal.Url("/notice.html"), page);
+  EXPECT_EQ(page.outcome.status, net::RequestStatus::ProxyFailed);
+  EXPECT_EQ(page.outcome.detail.rfind(dead, 0), 0u) << page.outcome.detail;
+  // Credentials in the proxy's address are not repeated.
+  FetchPageInetOptions inet;
+  inet.proxy = Text("http://user:secret@127.0.0.1:" + dead.substr(dead.rfind(':') + 1));
+  FetchPageInet(portal.Url("/notice.html"), inet);
+  EXPECT_EQ(inet.outcome.status, net::RequestStatus::ProxyFailed);
+  EXPECT_EQ(inet.outcome.detail.find("secret"), std::string::npos) << inet.outcome.detail;
 }
 
 }  // namespace
