@@ -198,8 +198,12 @@ int OnRequestReady(void* user, char* peerIp, char*, int, int) {
         t.pool->Learn(t.origin, used))
       t.pool->OpenAheadSoon(t.origin);
   }
-  t.requestUnderWay = true;
-  t.Touch();
+  // The idle clock starts with the first request. A request sent again (on
+  // a new connection after the server sent GOAWAY, or after a reused one
+  // dropped it) is no sign of an answer: a server that keeps sending frames
+  // and asking for retries is still given up once nothing has come for the
+  // idle time-out.
+  if (!std::exchange(t.requestUnderWay, true)) t.Touch();
   return CURL_PREREQFUNC_OK;
 }
 

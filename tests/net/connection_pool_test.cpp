@@ -32,11 +32,12 @@ curl_sockaddr LoopbackAt(int port) {
   return a;
 }
 
-// Connections the listener takes within `wait`, up to `most`.
+// Connections the listener takes, up to `most`: the first within `wait`,
+// each next one within a tenth of it.
 int Accepted(int listener, int most, std::chrono::milliseconds wait) {
   int n = 0;
   pollfd p{listener, POLLIN, 0};
-  while (n < most && ::poll(&p, 1, static_cast<int>(wait.count())) == 1) {
+  while (n < most && ::poll(&p, 1, static_cast<int>(n == 0 ? wait.count() : wait.count() / 10)) == 1) {
     const int s = ::accept(listener, nullptr, nullptr);
     if (s < 0) break;
     ::close(s);
