@@ -150,6 +150,15 @@ std::string PeerIp(const curl_sockaddr& address) {
   return host;
 }
 
+// "IP PORT" of the peer's numeric address, as the request callback names it.
+std::string PeerIpPort(const curl_sockaddr& address) {
+  char host[NI_MAXHOST] = "", service[NI_MAXSERV] = "";
+  if (getnameinfo(&address.addr, address.addrlen, host, sizeof host, service, sizeof service,
+                  NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return {};
+  return std::string(host) + " " + service;
+}
+
 curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
   auto& t = *static_cast<Transfer*>(user);
   // Before the first request the origin is not known yet: its connection
@@ -159,7 +168,19 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
   bool connected = false;
   curl_socket_t s = t.pool->Socket(*address, connected);
   if (connected) t.connected = s;
+  if (s != CURL_SOCKET_BAD) t.tried.emplace_back(s, PeerIpPort(*address));
   return s;
+}
+
+// The socket of `t`'s that goes to `ip` port `port`; CURL_SOCKET_BAD when
+// the connection was not opened by this transfer (a reused one).
+curl_socket_t SocketTo(const Transfer& t, const char* ip, int port) {
+  if (!ip) return CURL_SOCKET_BAD;
+  const std::string peer = std::string(ip) + " " + std::to_string(port);
+  for (const auto& [s, tried] : t.tried) {
+    if (tried == peer) return s;
+  }
+  return CURL_SOCKET_BAD;
 }
 
 int OnSocketOptions(void* user, curl_socket_t s, curlsocktype) {
@@ -184,7 +205,7 @@ bool SpeaksHttp2(CURL* easy) {
   return length == 2 && std::memcmp(protocol, "h2", 2) == 0;
 }
 
-int OnRequestReady(void* user, char* peerIp, char*, int, int) {
+int OnRequestReady(void* user, char* peerIp, char*, int peerPort, int) {
   auto& t = *static_cast<Transfer*>(user);
   if (!t.guard.Allows(peerIp ? peerIp : "")) return CURL_PREREQFUNC_ABORT;
   // Once the page's own connection stands (a server taking one connection at
@@ -193,10 +214,9 @@ int OnRequestReady(void* user, char* peerIp, char*, int, int) {
   // this request's connection went, just judged above: not wherever another
   // of the name's addresses was tried and lost the race.
   if (t.pool && std::exchange(t.opensAhead, false) && !SpeaksHttp2(t.easy)) {
-    curl_socket_t used = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(t.easy, CURLINFO_ACTIVESOCKET, &used) == CURLE_OK && used != CURL_SOCKET_BAD &&
-        t.pool->Learn(t.origin, used))
-      t.pool->OpenAheadSoon(t.origin);
+    // A reused connection's address was learned when it was opened.
+    if (curl_socket_t used = SocketTo(t, peerIp, peerPort); used != CURL_SOCKET_BAD) t.pool->Learn(t.origin, used);
+    t.pool->OpenAheadSoon(t.origin);
   }
   // The idle clock starts with the first request. A request sent again (on
   // a new connection after the server sent GOAWAY, or after a reused one

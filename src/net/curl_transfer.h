@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "net/connection_pool.h"
 #include "net/curl_exchange.h"
@@ -69,6 +71,9 @@ struct TransferState {
   std::string origin;    // "scheme://host:port" of the address, for the pool
   bool opensAhead = false;  // still to open connections ahead at its first socket
   curl_socket_t connected = CURL_SOCKET_BAD;  // the socket handed over connected
+  // Sockets opened for it and the address each was for: several when a name
+  // has several addresses; the request goes out on one.
+  std::vector<std::pair<curl_socket_t, std::string>> tried;  // "IP PORT"
   bool namedProxy = false;  // through a proxy the user named
   std::string shownProxy;   // that proxy, without credentials
   char errorText[CURL_ERROR_SIZE] = {};  // the library's words on a failure
