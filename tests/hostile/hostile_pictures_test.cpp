@@ -5,6 +5,7 @@
 // ends as the placeholder at once; the window survives them. A PNG keeps
 // nothing but its pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QIcon>
@@ -82,20 +83,50 @@ TEST(HostilePictures, OtherFormatsReachNoDecoder) {
 // (each shown copy would hold them); sizes whose product passes 64 bits
 // are refused, not wrapped.
 TEST(HostilePictures, PngKeepsOnlyItsPixels) {
-  const Bytes bomb = Fixture("ztxt-8mb.png");
+  const Bytes bomb = Fixture("ztxt-7.9mb.png");
   ASSERT_LT(bomb.size(), 10000u);
   const auto start = ThreadCpuTime();
   const QImage image = DecodePicture(bomb, QSize(90, 120));
   const auto took = ThreadCpuTime() - start;
   EXPECT_EQ(image.size(), QSize(90, 120));
   EXPECT_TRUE(image.textKeys().isEmpty()) << image.text().size() << " characters of text kept";
-  RecordProperty("ztxt_cpu", Ms(took));  // the 8 MB are never inflated
+  RecordProperty("ztxt_cpu", Ms(took));  // the 7.9 MB are never inflated
 
   const Bytes huge = Fixture("huge-header.png");
   const std::optional<PictureExtent> extent = LargestPictureExtent(huge, PictureFormat::Png);
   ASSERT_TRUE(extent);
   EXPECT_EQ(extent->Pixels(), std::numeric_limits<std::int64_t>::max());
   EXPECT_TRUE(DecodePicture(huge, QSize(90, 120)).isNull());
+}
+
+std::int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Thirty results whose posters each carry 7.9 MB of compressed text: shown,
+// they hold their pixels alone.
+TEST_F(WindowTest, PostersWithTextChunksHoldOnlyTheirPixels) {
+  const Bytes bomb = Fixture("ztxt-7.9mb.png");
+  const std::int64_t before = ResidentBytes();
+  ListLoad load = ui().BeginLoad(names::ResultsList);
+  for (int row = 0; row < 30; ++row) ui().SetRowPicture(load, ui().AppendRow(load), bomb);
+  Settle();
+  const std::int64_t growth = ResidentBytes() - before;
+  RecordProperty("resident_growth_mib", std::to_string(growth >> 20));
+  ListView* list = window_->List(names::ResultsList);
+  const QImage placeholder = PlaceholderPicture(QSize(kPosterWidth, kPosterHeight), list->devicePixelRatioF()).toImage();
+  for (int row = 0; row < 30; ++row) {
+    EXPECT_NE(list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(
+                  QSize(kPosterWidth, kPosterHeight)).toImage(),
+              placeholder)
+        << row;
+  }
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory in quarantine
+  EXPECT_LT(growth, 48LL << 20);  // 240 MB of text were they kept
+#endif
 }
 
 TEST_F(WindowTest, HostilePostersEndAsThePlaceholderAndNoDecodePassesItsBudget) {
