@@ -367,5 +367,13 @@ Write portal = ADDRESS in %3, or start with --portal ADDRESS.</translation>
 
 %1</translation>
     </message>
+    <message>
+        <source>播放地址太长，无法播放。</source>
+        <translation>The play address is too long, so it cannot play.</translation>
+    </message>
+    <message>
+        <source>播放器读不懂这个播放地址，无法播放。</source>
+        <translation>The player could not read the play address, so it cannot play.</translation>
+    </message>
 </context>
 </TS>

@@ -90,7 +90,7 @@ void PlayerProcess::SetFullScreen(bool on) {
 
 void PlayerProcess::Send(const char* verb, const QByteArray& argument) {
   const std::string line = channel::EncodeLine(verb, std::string_view(argument.data(), argument.size()));
-  unanswered_.push_back(clock_.elapsed());
+  unanswered_.push_back({verb, clock_.elapsed()});
   process_->write(line.data(), static_cast<qint64>(line.size()));
 }
 
@@ -101,9 +101,16 @@ void PlayerProcess::OnOutput() {
     if (line->verb == channel::kReady) {
       ready_ = true;
       // Commands sent while it started are timed from now.
-      for (qint64& sentAt : unanswered_) sentAt = clock_.elapsed();
+      for (Sent& sent : unanswered_) sent.at = clock_.elapsed();
     } else if (line->verb == channel::kDone) {
       if (!unanswered_.empty()) unanswered_.pop_front();
+    } else if (line->verb == channel::kRefused) {
+      if (unanswered_.empty()) continue;
+      const char* verb = unanswered_.front().verb;
+      unanswered_.pop_front();
+      const channel::Fault fault = channel::FaultFromName(line->argument);
+      std::fprintf(stderr, "yingzhou: the player refused a %s command: %s\n", verb, channel::FaultName(fault));
+      emit Refused(QString::fromLatin1(verb), fault);
     } else if (line->verb == channel::kFullScreen) {
       fullScreen_ = line->argument == "1";
     }
@@ -151,7 +158,7 @@ void PlayerProcess::CheckAnswers() {
   if (!ready_) {
     stuck = now - startedAt_ > options_.startTimeoutMs;
   } else if (!unanswered_.empty()) {
-    stuck = now - unanswered_.front() > options_.answerTimeoutMs;
+    stuck = now - unanswered_.front().at > options_.answerTimeoutMs;
   }
   if (!stuck) return;
   std::fprintf(stderr, "yingzhou: the player stopped answering and was ended\n");

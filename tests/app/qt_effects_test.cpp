@@ -4,6 +4,7 @@
 #include "app/qt_effects.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 #include "app/player_program.h"
 #include "app/qt_text.h"
+#include "sample_portal.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
@@ -262,6 +264,32 @@ TEST(PlayerProcessLife, KilledOrStuckPlayerIsReplacedAtTheNextPlay) {
     EXPECT_NE(effects.Player().ProcessId(), first);
     effects.ClosePlayer();
   }
+}
+
+// A play address over the channel's cap is refused by the player, which
+// answers it and goes on: one notice, no player ended for not answering,
+// and the next play loads.
+TEST(PlayerProcessLife, OverlongPlayAddressGivesOneNoticeAndThePlayerGoesOn) {
+  SamplePortal portal(SamplePortal::Options{"/nonexistent", 0});
+  std::atomic<int> nextLoads{0};
+  portal.Server().Get("/next", [&](const httplib::Request&, httplib::Response& res) {
+    ++nextLoads;
+    res.set_content("<title>next</title>", "text/html");
+  });
+  ASSERT_GT(portal.Start(0), 0);
+  QtEffects effects(std::make_shared<ControlModel>(), TestPlayer());
+  effects.ShowPlayer(portal.Base() + "/long?" + std::string(100 * 1024, 'a'));
+  ASSERT_TRUE(ProcessUntil([&] { return effects.PlayerRefusedNotice() != nullptr; }, kPlayerStartMs));
+  const qint64 player = effects.Player().ProcessId();
+  EXPECT_TRUE(effects.PlayerRefusedNotice()->text().contains(QStringLiteral("播放地址太长")));
+
+  effects.ShowPlayer(portal.Base() + "/next");
+  ASSERT_TRUE(ProcessUntil([&] { return nextLoads > 0; }, kPlayerStartMs));
+  EXPECT_EQ(effects.Player().ProcessId(), player);
+  int notices = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) notices += w->isVisible() && qobject_cast<QMessageBox*>(w);
+  EXPECT_EQ(notices, 1);
+  effects.ClosePlayer();
 }
 
 // A player that cannot start (no program, a web engine that refuses to run,
