@@ -1,7 +1,11 @@
 #include "play/player_process.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "core/address_options.h"
 
 namespace yz {
 
@@ -119,8 +123,18 @@ void PlayerProcess::OnOutput() {
 
 void PlayerProcess::OnErrorOutput() {
   const QByteArray bytes = process_->readAllStandardError();
-  // What the player says goes on to our stderr; its end is kept for a notice.
-  std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+  // What the player says goes on to our stderr line by line, control
+  // characters shown rather than sent to the terminal; its end is kept for
+  // a notice.
+  std::string shown;
+  for (std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size())); !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    shown += Printable(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    shown += '\n';
+    rest.remove_prefix(end + 1);
+  }
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   errorTail_ += bytes;
   if (errorTail_.size() > kErrorTailBytes) errorTail_ = errorTail_.right(kErrorTailBytes);
 }

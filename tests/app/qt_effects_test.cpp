@@ -21,6 +21,7 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -340,6 +341,43 @@ TEST(PlayerProcessLife, PlayerThatCannotStartGivesOneNotice) {
     ProcessUntil([&] { return !effects.Player().Running(); }, kPlayerStartMs);
     EXPECT_EQ(effects.PlayerMissingNotice(), notice);
   }
+}
+
+// What the player writes to stderr goes on to the window program's, its
+// control characters shown: a page's text must not drive the terminal.
+TEST(PlayerProcessLife, PlayerStderrIsPassedOnEscaped) {
+  QTemporaryDir folder;
+  const QString player = folder.filePath(QStringLiteral("player"));
+  {
+    QFile file(player);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf 'js: title \\033]0;owned\\007 clear \\033[2J\\n' >&2\nexit 1\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString caught = folder.filePath(QStringLiteral("stderr"));
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int into = ::open(caught.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(into, 0);
+  ::dup2(into, STDERR_FILENO);
+  ::close(into);
+  {
+    PlayerProcess::Options options = DefaultPlayerOptions();
+    options.program = player;
+    PlayerProcess process(options);
+    bool failed = false;
+    QObject::connect(&process, &PlayerProcess::StartFailed, [&] { failed = true; });
+    process.Show(QStringLiteral("http://127.0.0.1:9/"), false, {});
+    ProcessUntil([&] { return failed; }, kPlayerStartMs);
+  }
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  QFile file(caught);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("js: title \\x1B]0;owned\\x07 clear \\x1B[2J\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains('\x1b'));
 }
 
 // The player is started with the requests' proxy and certificates.

@@ -1,6 +1,6 @@
 // The player program as built, driven over its channel as the window
 // program drives it, with pages and a proxy on 127.0.0.1: what its web
-// engine requests.
+// engine requests, what it writes to stderr.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -78,11 +78,22 @@ QProcessEnvironment WithoutProxies() {
   return environment;
 }
 
+// A page that writes terminal sequences to its console: a window title, the
+// clipboard (OSC 52), clearing the screen, a C1 CSI.
+const char kConsolePage[] = R"(<!doctype html><title>console</title><script>
+console.error('title \x1b]0;owned\x07 clipboard \x1b]52;c;b3duZWQ=\x07 clear \x1b[2J csi \u009b31m');
+console.warn('warned \x1b[31mred');
+console.error('console-end');
+</script>)";
+
 class PlayerProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     portal_.Server().Get("/page", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<title>page</title>", "text/html");
+    });
+    portal_.Server().Get("/console", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(kConsolePage, "text/html");
     });
     ASSERT_GT(portal_.Start(0), 0);
   }
@@ -125,6 +136,22 @@ TEST_F(PlayerProgramTest, PlaysThroughTheRequestsProxy) {
     for (const std::string& line : proxy.RequestLines()) seen += line + "\n";
     EXPECT_TRUE(through) << "the proxy saw:\n" << seen << player.Errors().toStdString();
   }
+}
+
+// What a page writes to its console reaches stderr, and the terminal behind
+// it, shown rather than obeyed: no title, clipboard or clearing sequence.
+TEST_F(PlayerProgramTest, PageConsoleTextIsEscapedOnStderr) {
+  PlayerProgram player({}, WithoutProxies());
+  player.Send(channel::kShow, portal_.Base() + "/console");
+  ASSERT_TRUE(WaitFor([&] { return player.Errors().contains("console-end"); }, kStartMs))
+      << player.Errors().toPercentEncoding(" :;/\\[]=()'\n").toStdString();
+  const QByteArray errors = player.Errors();
+  // Shown here with its own bytes encoded: a failure must not reach this terminal either.
+  const std::string encoded = errors.toPercentEncoding(" :;/\\[]=()'\n").toStdString();
+  for (const char* raw : {"\x1b", "\x07", "\xc2\x9b"}) EXPECT_FALSE(errors.contains(raw)) << encoded;
+  for (const char* shown : {"title \\x1B]0;owned\\x07", "clipboard \\x1B]52;c;b3duZWQ=\\x07", "clear \\x1B[2J",
+                            "csi \\xC2\\x9B31m", "warned \\x1B[31mred"})
+    EXPECT_TRUE(errors.contains(shown)) << shown << "\n" << encoded;
 }
 
 }  // namespace
