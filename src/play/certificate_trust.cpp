@@ -1,12 +1,14 @@
 #include "play/certificate_trust.h"
 
 #include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
 #include <QHostAddress>
 #include <memory>
+#include <vector>
 
 namespace yz {
 
@@ -23,9 +25,20 @@ X509Ptr FromQt(const QSslCertificate& certificate) {
   return X509Ptr(d2i_X509(nullptr, &bytes, der.size()));
 }
 
+// The security level OpenSSL's configuration gives a TLS client, as the
+// requests' connections get it: it rules out weak keys and SHA-1 signatures.
+int ClientSecurityLevel() {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  if (!context) return 2;  // OpenSSL 3's built-in default
+  const int level = SSL_CTX_get_security_level(context);
+  SSL_CTX_free(context);
+  return level;
+}
+
 }  // namespace
 
-CertificateTrust::CertificateTrust(const std::string& caFile, const std::string& caDir) {
+CertificateTrust::CertificateTrust(const std::string& caFile, const std::string& caDir)
+    : securityLevel_(ClientSecurityLevel()) {
   if (caFile.empty() && caDir.empty()) return;
   X509_STORE* store = X509_STORE_new();
   if (!store) return;
@@ -60,11 +73,15 @@ bool CertificateTrust::Accepts(const QList<QSslCertificate>& chain, const QStrin
   if (ctx && X509_STORE_CTX_init(ctx, store_, leaf.get(), untrusted) == 1) {
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
     const QByteArray name = host.toUtf8();
+    // The names a certificate is for are in its subject alternative names
+    // only, as browsers read it; its common name is never taken for one.
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
     if (QHostAddress(host).isNull())
       X509_VERIFY_PARAM_set1_host(param, name.constData(), static_cast<size_t>(name.size()));
     else
       X509_VERIFY_PARAM_set1_ip_asc(param, name.constData());
     X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+    X509_VERIFY_PARAM_set_auth_level(param, securityLevel_);
     ok = X509_verify_cert(ctx) == 1;
   }
   X509_STORE_CTX_free(ctx);

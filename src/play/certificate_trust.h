@@ -27,10 +27,14 @@ class CertificateTrust {
   bool Empty() const { return !store_; }
   const std::string& Error() const { return error_; }
   // Whether `chain` (the server's certificate first) is good for `host`
-  // under these certificates alone, now.
+  // under these certificates alone, now: at OpenSSL's configured security
+  // level for a TLS client, as the requests' connections are, and with the
+  // host among the certificate's alternative names, as the web engine has
+  // it (never its common name).
   bool Accepts(const QList<QSslCertificate>& chain, const QString& host) const;
 
  private:
+  int securityLevel_;
   x509_store_st* store_ = nullptr;
   std::string error_;
 };
