@@ -17,8 +17,11 @@ namespace yz {
 
 class CertificateTrust {
  public:
-  // Empty names add nothing; a bundle that cannot be read adds nothing
-  // either (Error() says why).
+  static constexpr long kMaxBundleBytes = 16L * 1024 * 1024;
+
+  // Empty names add nothing. A bundle that is not a regular file of at most
+  // kMaxBundleBytes, or cannot be read, adds nothing either; Error() says
+  // why in one line that starts with the file's name.
   CertificateTrust(const std::string& caFile, const std::string& caDir);
   ~CertificateTrust();
   CertificateTrust(const CertificateTrust&) = delete;

@@ -1,8 +1,10 @@
 // The certificates of the requests' bundle as the player applies them: the
-// same rules as the requests' connections.
+// same rules as the requests' connections, and a bundle file checked before
+// it is read.
 #include "play/certificate_trust.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QProcess>
@@ -73,6 +75,38 @@ TEST(CertificateTrust, RefusesWeakAndCommonNameOnlyCertificates) {
     ASSERT_EQ(chain.size(), 1);
     EXPECT_EQ(trust.Accepts(chain, QStringLiteral("player.test")), c.accepted);
     EXPECT_FALSE(trust.Accepts(chain, QStringLiteral("other.test")));
+  }
+}
+
+// Anything but a regular file of a sane size is refused at once, named in
+// the one line that says why, and adds no trust.
+TEST(CertificateTrust, BundleIsCheckedBeforeItIsRead) {
+  QTemporaryDir dir;
+  auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+  QFile huge(QString::fromStdString(path("huge.pem")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(CertificateTrust::kMaxBundleBytes + 1));  // sparse
+  huge.close();
+  QFile empty(QString::fromStdString(path("none.pem")));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.write("no certificate here\n");
+  empty.close();
+  const struct {
+    std::string file, error;
+  } cases[] = {
+      {path("fifo"), path("fifo") + ": not a regular file"},
+      {path("folder"), path("folder") + ": not a regular file"},
+      {path("huge.pem"), path("huge.pem") + ": larger than 16 MiB"},
+      {path("missing.pem"), path("missing.pem") + ": cannot be opened: No such file or directory"},
+      {path("none.pem"), path("none.pem") + ": holds no certificate"},
+      {"/tmp/\x1B[2J.pem", "/tmp/\\x1B[2J.pem: cannot be opened: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const CertificateTrust trust(c.file, "");
+    EXPECT_TRUE(trust.Empty()) << c.file;
+    EXPECT_EQ(trust.Error(), c.error);
   }
 }
 

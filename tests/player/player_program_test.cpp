@@ -1,10 +1,13 @@
 // The player program as built, driven over its channel as the window
 // program drives it, with pages and a proxy on 127.0.0.1: what its web
-// engine requests, what it writes to stderr.
+// engine requests, what it writes to stderr, how it starts.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -152,6 +155,22 @@ TEST_F(PlayerProgramTest, PageConsoleTextIsEscapedOnStderr) {
   for (const char* shown : {"title \\x1B]0;owned\\x07", "clipboard \\x1B]52;c;b3duZWQ=\\x07", "clear \\x1B[2J",
                             "csi \\xC2\\x9B31m", "warned \\x1B[31mred"})
     EXPECT_TRUE(errors.contains(shown)) << shown << "\n" << encoded;
+}
+
+// A certificate file that would block a reader (a FIFO with no writer) is
+// refused with one line, and the player starts without it.
+TEST_F(PlayerProgramTest, FifoAsCertificateFileDoesNotHoldThePlayer) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("ca.pem"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  QElapsedTimer clock;
+  clock.start();
+  PlayerProgram player({QStringLiteral("--ca-file"), fifo}, WithoutProxies());
+  player.Send(channel::kShow, portal_.Base() + "/page");
+  ASSERT_TRUE(player.Answered("done show", 10000)) << player.Errors().toStdString();
+  std::printf("the player answered in %lld ms\n", static_cast<long long>(clock.elapsed()));
+  EXPECT_TRUE(player.Errors().contains("yingzhou-player: " + fifo.toLocal8Bit() + ": not a regular file\n"))
+      << player.Errors().toStdString();
 }
 
 }  // namespace
