@@ -385,5 +385,13 @@ Check proxy and ca-file in %4, or the --proxy and --ca-file options.</translatio
 
 %1</translation>
     </message>
+    <message>
+        <source>播放地址太长，无法播放。</source>
+        <translation>The play address is too long, so it cannot play.</translation>
+    </message>
+    <message>
+        <source>播放器读不懂这个播放地址，无法播放。</source>
+        <translation>The player could not read the play address, so it cannot play.</translation>
+    </message>
 </context>
 </TS>

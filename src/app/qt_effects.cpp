@@ -91,12 +91,14 @@ QtEffects::QtEffects(std::shared_ptr<ControlModel> ui, PlayerProcess::Options pl
     : ui_(std::move(ui)), player_(std::move(player)) {
   connect(&player_, &PlayerProcess::StartFailed, this, &QtEffects::ShowPlayerMissing);
   connect(&player_, &PlayerProcess::Closed, this, &QtEffects::ReturnFocus);
+  connect(&player_, &PlayerProcess::Refused, this, &QtEffects::ShowPlayerRefused);
 }
 
 QtEffects::~QtEffects() {
   ReleaseWaiting();
   ClosePlayer();
   delete playerMissing_.data();
+  delete playerRefused_.data();
 }
 
 bool QtEffects::OnWindowThread() const { return QThread::currentThread() == thread(); }
@@ -207,19 +209,31 @@ void QtEffects::ShowPlayerHere(const Text& address) {
                main ? main->frameGeometry() : QRect());
 }
 
-// The program goes on without a player: one notice at a time says why.
-void QtEffects::ShowPlayerMissing(const QString& why) {
-  std::fprintf(stderr, "yingzhou: the player could not start: %s\n", qPrintable(why));
-  if (playerMissing_) return;
-  auto* box = new QMessageBox(QMessageBox::Warning, tr("友情提醒"),
-                              tr("播放器无法启动，不能播放。\n\n%1").arg(why), QMessageBox::Ok, window_.data());
+// A warning beside the window that leaves it working.
+QMessageBox* QtEffects::OpenNotice(const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, tr("友情提醒"), text, QMessageBox::Ok, window_.data());
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   NameButtons(*box);
   if (ui_ && ui_->AlwaysOnTop()) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  playerMissing_ = box;
   box->show();
+  return box;
+}
+
+// The program goes on without a player: one notice at a time says why.
+void QtEffects::ShowPlayerMissing(const QString& why) {
+  std::fprintf(stderr, "yingzhou: the player could not start: %s\n", qPrintable(why));
+  if (playerMissing_) return;
+  playerMissing_ = OpenNotice(tr("播放器无法启动，不能播放。\n\n%1").arg(why));
+}
+
+// The player goes on after refusing a command; of a play address the user
+// hears, once while the notice is open.
+void QtEffects::ShowPlayerRefused(const QString& verb, channel::Fault fault) {
+  if (verb != QLatin1String(channel::kShow) || playerRefused_) return;
+  playerRefused_ = OpenNotice(fault == channel::Fault::kTooLong ? tr("播放地址太长，无法播放。")
+                                                                 : tr("播放器读不懂这个播放地址，无法播放。"));
 }
 
 // When the player goes, the list that started the play has the keyboard again.

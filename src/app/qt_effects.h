@@ -64,6 +64,8 @@ class QtEffects : public QObject, public Effects {
   const PlayerProcess& Player() const { return player_; }
   // The notice shown when the player could not start, while it is open.
   QMessageBox* PlayerMissingNotice() const { return playerMissing_.data(); }
+  // The notice shown when the player refused a play address, while it is open.
+  QMessageBox* PlayerRefusedNotice() const { return playerRefused_.data(); }
   // Closes the player window (at exit), ending a player that does not close.
   void ClosePlayer();
 
@@ -83,6 +85,8 @@ class QtEffects : public QObject, public Effects {
   void ShowPlayerHere(const Text& address);
   void SetPlayerCaptionHere(const Text& caption);
   void ShowPlayerMissing(const QString& why);
+  void ShowPlayerRefused(const QString& verb, channel::Fault fault);
+  QMessageBox* OpenNotice(const QString& text);
   void ReturnFocus();
 
   std::shared_ptr<ControlModel> ui_;
@@ -90,6 +94,7 @@ class QtEffects : public QObject, public Effects {
   // What had the focus when the player was last shown (the list played from).
   QPointer<QWidget> playedFrom_;
   QPointer<QMessageBox> playerMissing_;
+  QPointer<QMessageBox> playerRefused_;
   QPointer<QWidget> window_;
 
   std::mutex mutex_;

@@ -40,15 +40,24 @@ std::string Problem(const OptionSpec& option, const std::string& value) {
 
 std::string Printable(std::string_view s) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  auto hex = [&](std::string& out, unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
   std::string out;
-  for (char c : s) {
-    if (IsControl(c)) {
-      const auto b = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if (IsControl(s[i])) {
+      hex(out, b);
+    } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      // A C1 control in UTF-8: some terminals take U+009B for CSI.
+      hex(out, b);
+      hex(out, next);
+      ++i;
     } else {
-      out += c;
+      out += s[i];
     }
   }
   return out;

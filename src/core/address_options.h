@@ -37,7 +37,8 @@ struct AddressOption {
 bool ApplyAddressOptions(const std::vector<AddressOption>& options, Addresses& addresses,
                          std::string& error);
 
-// Shows the control bytes of `s` as \xHH, for a message.
+// Shows the control bytes of `s` as \xHH, for a message or a terminal: C0,
+// DEL and the C1 controls of UTF-8 (both their bytes).
 std::string Printable(std::string_view s);
 
 }  // namespace yz

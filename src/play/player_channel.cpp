@@ -40,32 +40,59 @@ std::optional<Line> DecodeLine(std::string_view text) {
   return line;
 }
 
-void LineReader::Append(std::string_view bytes) { buffer_.append(bytes); }
+const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::kNone: return "";
+    case Fault::kTooLong: return "too-long";
+    case Fault::kMalformed: break;
+  }
+  return "malformed";
+}
+
+Fault FaultFromName(std::string_view name) {
+  return name == FaultName(Fault::kTooLong) ? Fault::kTooLong : Fault::kMalformed;
+}
+
+void LineReader::Append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (!skipping_) {
+      if (partial_.size() + piece.size() > kMaxLine) {
+        partial_ = std::string();
+        skipping_ = true;
+        lines_.push_back(Line{{}, {}, Fault::kTooLong});
+      } else {
+        partial_.append(piece);
+      }
+    }
+    if (end == std::string_view::npos) return;
+    EndLine();
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void LineReader::EndLine() {
+  if (skipping_) {
+    skipping_ = false;
+    return;
+  }
+  std::string_view text = partial_;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!text.empty()) {
+    if (auto line = DecodeLine(text))
+      lines_.push_back(std::move(*line));
+    else
+      lines_.push_back(Line{{}, {}, Fault::kMalformed});
+  }
+  partial_.clear();
+}
 
 std::optional<Line> LineReader::Next() {
-  while (true) {
-    std::size_t end = buffer_.find('\n');
-    if (end == std::string::npos) {
-      if (buffer_.size() > kMaxLine) {
-        // Keep nothing of an overlong line; the rest of it is skipped too.
-        if (!skipping_) ++dropped_;
-        skipping_ = true;
-        buffer_.clear();
-      }
-      return std::nullopt;
-    }
-    std::string text = buffer_.substr(0, end);
-    buffer_.erase(0, end + 1);
-    if (skipping_) {
-      skipping_ = false;
-      continue;
-    }
-    if (text.size() > kMaxLine) {
-      ++dropped_;
-      continue;
-    }
-    if (auto line = DecodeLine(text)) return line;
-  }
+  if (lines_.empty()) return std::nullopt;
+  Line line = std::move(lines_.front());
+  lines_.pop_front();
+  return line;
 }
 
 }  // namespace yz::channel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +21,25 @@ inline constexpr char kClose[] = "close";          // close the window and end
 inline constexpr char kReady[] = "ready";          // the window and the web engine are up
 inline constexpr char kDone[] = "done";            // one command carried out (the verb)
 inline constexpr char kClosed[] = "closed";        // the window was closed; the player ends
+inline constexpr char kRefused[] = "refused";      // one command not carried out: its fault's name
 
-// Longest line either end accepts; a longer one is dropped whole.
+// Longest line either end accepts, without its '\n'.
 inline constexpr std::size_t kMaxLine = 64 * 1024;
+
+// Why a received line cannot be carried out.
+enum class Fault {
+  kNone,
+  kTooLong,    // over kMaxLine
+  kMalformed,  // no verb, or a '%' not followed by two hex digits
+};
+// "too-long", "malformed"; a name it does not know reads as kMalformed.
+const char* FaultName(Fault fault);
+Fault FaultFromName(std::string_view name);
 
 struct Line {
   std::string verb;
   std::string argument;
+  Fault fault = Fault::kNone;  // when set, verb and argument are empty
 };
 
 // One line with its '\n'.
@@ -36,20 +49,24 @@ std::optional<Line> DecodeLine(std::string_view line);
 
 inline std::string Flag(bool on) { return on ? "1" : "0"; }
 
-// Cuts received bytes into lines, however they were split.
+// Cuts received bytes into lines, however they were split. Of a line that
+// grows past kMaxLine nothing more is kept: it is reported at once and the
+// rest of it, up to its '\n', is discarded as it arrives.
 class LineReader {
  public:
   void Append(std::string_view bytes);
-  // The next complete line, decoded; lines that do not decode or were too
-  // long are skipped.
+  // The next line in the order received: decoded, or with its fault. Blank
+  // lines are skipped.
   std::optional<Line> Next();
-  // Lines dropped so far for their length.
-  int Dropped() const { return dropped_; }
+  // Bytes held of the line not yet ended.
+  std::size_t Pending() const { return partial_.size(); }
 
  private:
-  std::string buffer_;
+  void EndLine();
+
+  std::string partial_;
   bool skipping_ = false;  // inside an overlong line, up to its '\n'
-  int dropped_ = 0;
+  std::deque<Line> lines_;
 };
 
 }  // namespace yz::channel

@@ -1,7 +1,11 @@
 #include "play/player_process.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "core/address_options.h"
 
 namespace yz {
 
@@ -90,7 +94,7 @@ void PlayerProcess::SetFullScreen(bool on) {
 
 void PlayerProcess::Send(const char* verb, const QByteArray& argument) {
   const std::string line = channel::EncodeLine(verb, std::string_view(argument.data(), argument.size()));
-  unanswered_.push_back(clock_.elapsed());
+  unanswered_.push_back({verb, clock_.elapsed()});
   process_->write(line.data(), static_cast<qint64>(line.size()));
 }
 
@@ -101,9 +105,16 @@ void PlayerProcess::OnOutput() {
     if (line->verb == channel::kReady) {
       ready_ = true;
       // Commands sent while it started are timed from now.
-      for (qint64& sentAt : unanswered_) sentAt = clock_.elapsed();
+      for (Sent& sent : unanswered_) sent.at = clock_.elapsed();
     } else if (line->verb == channel::kDone) {
       if (!unanswered_.empty()) unanswered_.pop_front();
+    } else if (line->verb == channel::kRefused) {
+      if (unanswered_.empty()) continue;
+      const char* verb = unanswered_.front().verb;
+      unanswered_.pop_front();
+      const channel::Fault fault = channel::FaultFromName(line->argument);
+      std::fprintf(stderr, "yingzhou: the player refused a %s command: %s\n", verb, channel::FaultName(fault));
+      emit Refused(QString::fromLatin1(verb), fault);
     } else if (line->verb == channel::kFullScreen) {
       fullScreen_ = line->argument == "1";
     }
@@ -112,8 +123,18 @@ void PlayerProcess::OnOutput() {
 
 void PlayerProcess::OnErrorOutput() {
   const QByteArray bytes = process_->readAllStandardError();
-  // What the player says goes on to our stderr; its end is kept for a notice.
-  std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+  // What the player says goes on to our stderr line by line, control
+  // characters shown rather than sent to the terminal; its end is kept for
+  // a notice.
+  std::string shown;
+  for (std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size())); !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    shown += Printable(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    shown += '\n';
+    rest.remove_prefix(end + 1);
+  }
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   errorTail_ += bytes;
   if (errorTail_.size() > kErrorTailBytes) errorTail_ = errorTail_.right(kErrorTailBytes);
 }
@@ -151,7 +172,7 @@ void PlayerProcess::CheckAnswers() {
   if (!ready_) {
     stuck = now - startedAt_ > options_.startTimeoutMs;
   } else if (!unanswered_.empty()) {
-    stuck = now - unanswered_.front() > options_.answerTimeoutMs;
+    stuck = now - unanswered_.front().at > options_.answerTimeoutMs;
   }
   if (!stuck) return;
   std::fprintf(stderr, "yingzhou: the player stopped answering and was ended\n");

@@ -62,6 +62,8 @@ class PlayerProcess : public QObject {
   // The player could not start, or ended before it was ready; `why` is the
   // last of what it wrote to stderr, or the reason it could not be run.
   void StartFailed(const QString& why);
+  // The player refused a command (`verb`, as sent) and goes on.
+  void Refused(const QString& verb, channel::Fault fault);
 
  private:
   void Start(bool onTop, const QRect& beside);
@@ -82,7 +84,11 @@ class PlayerProcess : public QObject {
   bool fullScreen_ = false;
   QElapsedTimer clock_;
   qint64 startedAt_ = 0;
-  std::deque<qint64> unanswered_;  // when each command still unanswered was sent
+  struct Sent {
+    const char* verb;  // one of the channel's constants
+    qint64 at;
+  };
+  std::deque<Sent> unanswered_;  // the commands still unanswered, in order
   QTimer watchdog_;
   QByteArray errorTail_;
 };

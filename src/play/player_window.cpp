@@ -10,10 +10,12 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
 #include "controls/names.h"
+#include "core/address_options.h"
 #include "play/certificate_trust.h"
 #include "play/right_button_guard.h"
 
@@ -34,6 +36,14 @@ class RefusingPage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override {
     onRefused_();
     return nullptr;
+  }
+  // Warnings and errors go to stderr, as the engine's own do, with the
+  // page's control characters shown: they would drive the user's terminal.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (level == InfoMessageLevel) return;
+    std::fprintf(stderr, "js: %s (%s:%d)\n", Printable(message.toStdString()).c_str(),
+                 Printable(source.toStdString()).c_str(), line);
   }
 
  private:
@@ -119,7 +129,7 @@ bool PlayerWindow::IsPlayableAddress(const QUrl& url) {
 void PlayerWindow::Navigate(const QString& address) {
   QUrl url(address);
   if (!IsPlayableAddress(url)) {
-    qWarning("yingzhou: the player refuses the address %s", qPrintable(address));
+    std::fprintf(stderr, "yingzhou-player: refusing the address %s\n", Printable(address.toStdString()).c_str());
     view_->setUrl(QUrl(QStringLiteral("about:blank")));
     return;
   }

@@ -4,6 +4,7 @@
 #include "app/qt_effects.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,12 +21,14 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/player_program.h"
 #include "app/qt_text.h"
+#include "sample_portal.h"
 #include "window_fixture.h"
 
 namespace yz::testing {
@@ -264,6 +267,32 @@ TEST(PlayerProcessLife, KilledOrStuckPlayerIsReplacedAtTheNextPlay) {
   }
 }
 
+// A play address over the channel's cap is refused by the player, which
+// answers it and goes on: one notice, no player ended for not answering,
+// and the next play loads.
+TEST(PlayerProcessLife, OverlongPlayAddressGivesOneNoticeAndThePlayerGoesOn) {
+  SamplePortal portal(SamplePortal::Options{"/nonexistent", 0});
+  std::atomic<int> nextLoads{0};
+  portal.Server().Get("/next", [&](const httplib::Request&, httplib::Response& res) {
+    ++nextLoads;
+    res.set_content("<title>next</title>", "text/html");
+  });
+  ASSERT_GT(portal.Start(0), 0);
+  QtEffects effects(std::make_shared<ControlModel>(), TestPlayer());
+  effects.ShowPlayer(portal.Base() + "/long?" + std::string(100 * 1024, 'a'));
+  ASSERT_TRUE(ProcessUntil([&] { return effects.PlayerRefusedNotice() != nullptr; }, kPlayerStartMs));
+  const qint64 player = effects.Player().ProcessId();
+  EXPECT_TRUE(effects.PlayerRefusedNotice()->text().contains(QStringLiteral("播放地址太长")));
+
+  effects.ShowPlayer(portal.Base() + "/next");
+  ASSERT_TRUE(ProcessUntil([&] { return nextLoads > 0; }, kPlayerStartMs));
+  EXPECT_EQ(effects.Player().ProcessId(), player);
+  int notices = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) notices += w->isVisible() && qobject_cast<QMessageBox*>(w);
+  EXPECT_EQ(notices, 1);
+  effects.ClosePlayer();
+}
+
 // A player that cannot start (no program, a web engine that refuses to run,
 // an early exit) gives one notice with its reason; the window goes on.
 TEST(PlayerProcessLife, PlayerThatCannotStartGivesOneNotice) {
@@ -312,6 +341,43 @@ TEST(PlayerProcessLife, PlayerThatCannotStartGivesOneNotice) {
     ProcessUntil([&] { return !effects.Player().Running(); }, kPlayerStartMs);
     EXPECT_EQ(effects.PlayerMissingNotice(), notice);
   }
+}
+
+// What the player writes to stderr goes on to the window program's, its
+// control characters shown: a page's text must not drive the terminal.
+TEST(PlayerProcessLife, PlayerStderrIsPassedOnEscaped) {
+  QTemporaryDir folder;
+  const QString player = folder.filePath(QStringLiteral("player"));
+  {
+    QFile file(player);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf 'js: title \\033]0;owned\\007 clear \\033[2J\\n' >&2\nexit 1\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString caught = folder.filePath(QStringLiteral("stderr"));
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int into = ::open(caught.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(into, 0);
+  ::dup2(into, STDERR_FILENO);
+  ::close(into);
+  {
+    PlayerProcess::Options options = DefaultPlayerOptions();
+    options.program = player;
+    PlayerProcess process(options);
+    bool failed = false;
+    QObject::connect(&process, &PlayerProcess::StartFailed, [&] { failed = true; });
+    process.Show(QStringLiteral("http://127.0.0.1:9/"), false, {});
+    ProcessUntil([&] { return failed; }, kPlayerStartMs);
+  }
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  QFile file(caught);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("js: title \\x1B]0;owned\\x07 clear \\x1B[2J\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains('\x1b'));
 }
 
 // The player is started with the requests' proxy and certificates.

@@ -71,7 +71,13 @@ TEST(AddressOptions, ControlCharactersAreRefusedAndShownEscaped) {
   EXPECT_EQ(error, "--portal: the value holds a control character");
   EXPECT_FALSE(ApplyAddress("col\x1Bour", "x", a, error));
   EXPECT_EQ(error, "unknown setting 'col\\x1Bour'");
-  EXPECT_EQ(Printable(std::string("a\0b\x7F\t\xB0\xD7", 7)), "a\\x00b\\x7F\\x09\xB0\xD7");
+  const std::pair<std::string, std::string> shown[] = {
+      {std::string("a\0b\x7F\t\xB0\xD7", 7), "a\\x00b\\x7F\\x09\xB0\xD7"},
+      {"\x1B]0;title\x07\x1B[2J", "\\x1B]0;title\\x07\\x1B[2J"},
+      {"\xC2\x9B" "2J \xC2\xA0\xE4\xB8\xAD", "\\xC2\\x9B2J \xC2\xA0\xE4\xB8\xAD"},  // C1 CSI; no-break space and 中 stay
+      {"\xC2", "\xC2"},
+  };
+  for (const auto& [in, out] : shown) EXPECT_EQ(Printable(in), out);
 }
 
 TEST(AddressOptions, ConfigIsNoSettingsFileKey) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,31 +34,38 @@ TEST(PlayerChannel, LinesComeBackAsWritten) {
   }
 }
 
-TEST(PlayerChannel, BadLinesAreSkipped) {
+// Every line that is not blank comes out, in order: a line that cannot be
+// carried out comes with its fault, so that the player can answer it.
+TEST(PlayerChannel, BadLinesComeWithTheirFault) {
   for (const char* text : {"", " no verb", "caption %", "caption %4", "caption %G0", "caption 100%"}) {
     EXPECT_FALSE(DecodeLine(text)) << text;
   }
   LineReader reader;
-  reader.Append("caption %zz\n\nfull-screen 1\r\n");
-  auto line = reader.Next();
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->verb, "full-screen");
-  EXPECT_EQ(line->argument, "1");
+  reader.Append("caption %zz\n\n\r\n no verb\nfull-screen 1\r\n");
+  std::vector<std::pair<std::string, Fault>> lines;
+  while (auto line = reader.Next()) lines.emplace_back(line->verb, line->fault);
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, Fault>>{
+                       {"", Fault::kMalformed}, {"", Fault::kMalformed}, {"full-screen", Fault::kNone}}));
+  for (Fault fault : {Fault::kTooLong, Fault::kMalformed}) EXPECT_EQ(FaultFromName(FaultName(fault)), fault);
 }
 
-// Bytes split anywhere, an overlong line dropped whole, the lines around it kept.
-TEST(PlayerChannel, ReaderJoinsSplitBytesAndDropsOverlongLines) {
-  const std::string stream = EncodeLine("show", "http://a.test/") + "caption " +
-                             std::string(kMaxLine + 10, 'x') + "\n" + EncodeLine("on-top", "1");
+// Bytes split anywhere; an overlong line reported in its place and none of
+// it kept past the cap, the lines around it intact.
+TEST(PlayerChannel, ReaderJoinsSplitBytesAndRefusesOverlongLines) {
+  const std::string stream = EncodeLine("show", "http://a.test/") + "show http://a.test/?" +
+                             std::string(3 * kMaxLine, 'x') + "\n" + EncodeLine("on-top", "1") +
+                             EncodeLine("caption", std::string(kMaxLine - 8, 'y'));  // just at the cap
   for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, stream.size()}) {
     LineReader reader;
-    std::vector<std::string> verbs;
+    std::vector<std::string> lines;
+    std::size_t mostPending = 0;
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
       reader.Append(std::string_view(stream).substr(at, chunk));
-      while (auto line = reader.Next()) verbs.push_back(line->verb);
+      mostPending = std::max(mostPending, reader.Pending());
+      while (auto line = reader.Next()) lines.push_back(line->fault == Fault::kTooLong ? "too long" : line->verb);
     }
-    EXPECT_EQ(verbs, (std::vector<std::string>{"show", "on-top"})) << chunk;
-    EXPECT_EQ(reader.Dropped(), 1) << chunk;
+    EXPECT_EQ(lines, (std::vector<std::string>{"show", "too long", "on-top", "caption"})) << chunk;
+    EXPECT_LE(mostPending, kMaxLine) << chunk;
   }
 }
 

@@ -25,7 +25,8 @@ namespace {
 class PlayerHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(::pipe2(commands_, O_CLOEXEC), 0);
+    // Written without blocking: the player reads on this same thread.
+    ASSERT_EQ(::pipe2(commands_, O_CLOEXEC | O_NONBLOCK), 0);
     ASSERT_EQ(::pipe2(answers_, O_CLOEXEC | O_NONBLOCK), 0);
     window_ = new PlayerWindow(false);
     host_ = std::make_unique<PlayerHost>(commands_[0], answers_[1], window_.data(), beside_);
@@ -38,9 +39,14 @@ class PlayerHostTest : public ::testing::Test {
       if (fd >= 0) ::close(fd);
   }
 
-  void Send(const char* verb, const std::string& argument = {}) {
-    const std::string line = channel::EncodeLine(verb, argument);
-    ASSERT_EQ(::write(commands_[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  void Send(const char* verb, const std::string& argument = {}) { Put(channel::EncodeLine(verb, argument)); }
+  // Writes as the pipe takes it, letting the player read meanwhile.
+  void Put(std::string_view bytes) {
+    ASSERT_TRUE(WaitFor([&] {
+      const ssize_t n = ::write(commands_[1], bytes.data(), bytes.size());
+      if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+      return bytes.empty();
+    }));
   }
   // Every line the player wrote so far, as "verb argument".
   std::vector<std::string> Answers() {
@@ -100,6 +106,19 @@ TEST_F(PlayerHostTest, CommandsReachTheWindowAndAreAnswered) {
 
   Send("unknown", "x");  // answered all the same: the other end counts
   ASSERT_TRUE(Answered("done unknown"));
+}
+
+// A line the player cannot carry out is answered all the same, and the
+// lines after it are carried out: an overlong play address (written while
+// the player reads, as a pipe takes it) and a broken escape.
+TEST_F(PlayerHostTest, RefusedLinesAreAnsweredAndTheChannelStaysInStep) {
+  Put(channel::EncodeLine(channel::kShow, "http://127.0.0.1:9/?" + std::string(100 * 1024, 'a')));
+  Put("caption %zz\n");
+  Send(channel::kCaption, "第2集");
+  ASSERT_TRUE(Answered("done caption"));
+  EXPECT_EQ(Answers(), (std::vector<std::string>{"ready", "refused too-long", "refused malformed", "done caption"}));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("第2集"));
+  EXPECT_FALSE(window_->isVisible());  // the overlong address was not played
 }
 
 // Ctrl+W closes the window, a "close" command too, and so does the end of

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -19,10 +20,13 @@
 
 #include "build_info.h"
 #include "play/certificate_trust.h"
+#include "play/engine_proxy.h"
 #include "play/player/player_host.h"
 #include "play/player_window.h"
 
 namespace {
+
+constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 
 struct PlayerArguments {
   bool onTop = false;
@@ -76,11 +80,19 @@ int main(int argc, char* argv[]) {
 
   const PlayerArguments args = ReadArguments(argc, argv);
   std::vector<char*> qtArgv(argv, argv + argc);
-  // The web engine takes the proxy as a switch of its own; "" is direct.
-  std::string proxySwitch;
-  if (args.proxy) {
-    proxySwitch = args.proxy->empty() ? "--no-proxy-server" : "--proxy-server=" + *args.proxy;
-    qtArgv.push_back(proxySwitch.data());
+  // The web engine reads its own switches after this marker, but only from
+  // QTWEBENGINE_CHROMIUM_FLAGS where that is set (Qt 6.4): they go to both.
+  // Still one thread here, so the environment may change.
+  std::string engineMarker = "--webEngineArgs";
+  std::vector<std::string> engineSwitches = yz::EngineProxySwitches(args.proxy);
+  if (!engineSwitches.empty()) {
+    qtArgv.push_back(engineMarker.data());
+    for (std::string& s : engineSwitches) qtArgv.push_back(s.data());
+    if (const char* flags = std::getenv(kEngineFlagsVariable)) {
+      std::string all = flags;
+      for (const std::string& s : engineSwitches) all += " " + s;
+      ::setenv(kEngineFlagsVariable, all.c_str(), 1);
+    }
   }
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtArgv.size()) - 1;

@@ -63,11 +63,17 @@ void PlayerHost::OnReadable() {
       return;
     }
     reader_.Append(std::string_view(buffer, static_cast<std::size_t>(n)));
+    while (auto line = reader_.Next()) Carry(*line);
   }
-  while (auto line = reader_.Next()) Carry(*line);
 }
 
 void PlayerHost::Carry(const channel::Line& line) {
+  // Every line is answered, a refused one too: the window program counts
+  // the answers and ends a player that leaves one out.
+  if (line.fault != channel::Fault::kNone) {
+    Write(channel::kRefused, channel::FaultName(line.fault));
+    return;
+  }
   if (window_) {
     const QString argument = QString::fromUtf8(line.argument.data(), static_cast<qsizetype>(line.argument.size()));
     if (line.verb == channel::kShow) {
