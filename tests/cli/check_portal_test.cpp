@@ -156,6 +156,47 @@ TEST(CheckPortal, AReaderWithoutAnswerFailsTheWalkWithThree) {
   EXPECT_EQ(lines.size(), kDefaultWalk.size());
 }
 
+// As every command does, a request without a whole answer gives the line
+// "yingzhou-cli: ADDRESS: REASON", before its reader's own line saying it failed.
+TEST(CheckPortal, ARequestWithoutAWholeAnswerIsNamedWithItsAddressAndReason) {
+  struct Case {
+    const char* name;
+    std::string searchPageTo;  // the first series' detail address in the search page, when changed
+    std::vector<std::string> options;
+    std::string reader, addressStart, reason;
+  };
+  const std::string dead = "http://127.0.0.1:1";  // nothing listens on port 1
+  const std::string refused = "could not connect to the server";
+  const std::vector<Case> cases = {
+      {"notice", "", {"--notice", dead + "/notice.html"}, "update-notice", dead + "/notice.html", refused},
+      {"search", "", {"--search-host", dead}, "search", dead + "/index.php?kw=", refused},
+      {"detail page broken off", "/_test/stall?ms=200&after=5", {}, "details-series", "/_test/stall?ms=200&after=5",
+       "the response broke off part way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagesCopy pages;
+    if (!c.searchPageTo.empty()) {
+      ASSERT_TRUE(pages.Replace("index.php/kw=青山&from=", "{{BASE}}/tv/KdMCrNHg.html", "{{BASE}}" + c.searchPageTo));
+    }
+    PortalFixture portal(pages.Dir());
+    ASSERT_TRUE(portal.Started());
+    std::vector<std::string> args = portal.Args({"check-portal"});
+    args.insert(args.end(), c.options.begin(), c.options.end());  // the later option counts
+    Outcome o = RunCli(args);
+    EXPECT_EQ(o.status, 3) << o.out << o.err;
+    const std::string address = c.addressStart.rfind("http", 0) == 0 ? c.addressStart : portal.Base() + c.addressStart;
+    const std::vector<std::string> err = Lines(o.err);
+    auto named = std::find_if(err.begin(), err.end(), [&](const std::string& line) {
+      return line.rfind("yingzhou-cli: " + address, 0) == 0 && line.ends_with(": " + c.reason);
+    });
+    ASSERT_NE(named, err.end()) << o.err;
+    auto finding = std::find(err.begin(), err.end(), "yingzhou-cli: " + c.reader + ": the request got no whole answer");
+    EXPECT_LT(named, finding) << o.err;
+    EXPECT_NE(o.out.find(c.reader + "\tfailed\t0\t"), std::string::npos) << o.out;
+  }
+}
+
 // Every reader of the walk, in the documented order, as a title whose
 // results hold every category reaches them, and as a title without results
 // lists them, not reached.
