@@ -210,7 +210,10 @@ void WalkUpdateNotice(Walk& walk) {
   ReaderLine line{"update-notice", ReaderStatus::Ok, 1, walk.ctx().addresses.notice};
   if (walk.ReportFailedSince(since)) {
     line = {"update-notice", ReaderStatus::Failed, 0, line.address, kNoAnswer};
+  } else if (notice.versionMiss) {
+    line = {"update-notice", ReaderStatus::Empty, 0, line.address, DescribeMiss(*notice.versionMiss)};
   } else if (JudgeNotice(walk.ctx(), notice) == UpdateVerdict::Unknown) {
+    // Both markers there, nothing between them.
     line = {"update-notice", ReaderStatus::Empty, 0, line.address, "the notice names no version"};
   }
   walk.Print(line);

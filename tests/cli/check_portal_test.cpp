@@ -217,6 +217,10 @@ std::vector<std::pair<std::string, std::string>> Statuses(const std::string& out
   return statuses;
 }
 
+// 最新版本为 and （软件成品） in GBK, the notice's markers around its version.
+const std::string kGbkVersionStart = "\xD7\xEE\xD0\xC2\xB0\xE6\xB1\xBE\xCE\xAA";
+const std::string kGbkVersionEnd = "\xA3\xA8\xC8\xED\xBC\xFE\xB3\xC9\xC6\xB7\xA3\xA9";
+
 TEST(CheckPortal, OneChangedMarkerOrPatternNamesItsReaderAndTheStepThatMissed) {
   struct Case {
     std::string page, from, to;
@@ -252,6 +256,9 @@ TEST(CheckPortal, OneChangedMarkerOrPatternNamesItsReaderAndTheStepThatMissed) {
        "marker 'ul class=\"list w-newfigure-list g-clear js-year-page' not found", {}},
       {"m/byzxxz.html", "站点", "来源", byzx, "details-movie", "marker '站点' not found", {}},
       {"m/byzxxz.html", "data-daochu=\"", "data-export=\"", byzx, "sources-movie", "pattern matched 0 times", {}},
+      // The notice is GBK: its markers as its bytes.
+      {"notice.html", kGbkVersionStart, "version ", "", "update-notice", "marker '最新版本为' not found", {}},
+      {"notice.html", kGbkVersionEnd, " (end)", "", "update-notice", "marker '（软件成品）' not found", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reader + ": " + c.page);
