@@ -9,6 +9,7 @@
 #include "cell_output.h"
 #include "check_portal.h"
 #include "core/update_check.h"
+#include "failed_requests.h"
 #include "portal/episodes.h"
 #include "portal/reader_loads.h"
 #include "portal/reader_table.h"
@@ -37,7 +38,7 @@ constexpr ResultKindReaders kResultKinds[] = {
 class Walk {
  public:
   Walk(const Addresses& addresses, const CheckPortalPrinter& printer, std::ostream& err)
-      : session_(addresses, err), printer_(printer) {}
+      : session_(addresses, err), printer_(printer), err_(err) {}
 
   // Runs one reader and fills its line, unprinted; the rows it found.
   template <class Row>
@@ -45,7 +46,7 @@ class Walk {
     const std::size_t since = session_.ctx().requests->Size();
     line = {reader.Name()};
     ReadResult<Row> result = ReadFromPortal(session_.ctx(), reader, input, line.address);
-    if (FailedSince(since)) {
+    if (ReportFailedSince(since)) {
       line.status = ReaderStatus::Failed;
       line.why = kNoAnswer;
       return {};
@@ -71,11 +72,14 @@ class Walk {
     return rows;
   }
 
-  bool FailedSince(std::size_t since) const {
-    for (const RequestLog::Entry& e : session_.ctx().requests->Since(since)) {
-      if (e.Failed()) return true;
-    }
-    return false;
+  // Says on stderr, as every command does, which requests since `since`
+  // got no whole answer and why; true when one did.
+  bool ReportFailedSince(std::size_t since) {
+    const std::vector<RequestLog::Entry> requests = session_.ctx().requests->Since(since);
+    if (std::none_of(requests.begin(), requests.end(), [](const RequestLog::Entry& e) { return e.Failed(); }))
+      return false;
+    ReportFailedRequests(err_, requests);
+    return true;
   }
 
   void NotReached(const char* reader, const std::string& why) {
@@ -101,6 +105,7 @@ class Walk {
 
   Session session_;
   const CheckPortalPrinter& printer_;
+  std::ostream& err_;
   ExitStatus status_ = ExitStatus::Done;
 };
 
@@ -203,9 +208,12 @@ void WalkUpdateNotice(Walk& walk) {
   const std::size_t since = walk.ctx().requests->Size();
   const UpdateNotice notice = ReadUpdateNotice(walk.ctx());
   ReaderLine line{"update-notice", ReaderStatus::Ok, 1, walk.ctx().addresses.notice};
-  if (walk.FailedSince(since)) {
+  if (walk.ReportFailedSince(since)) {
     line = {"update-notice", ReaderStatus::Failed, 0, line.address, kNoAnswer};
+  } else if (notice.versionMiss) {
+    line = {"update-notice", ReaderStatus::Empty, 0, line.address, DescribeMiss(*notice.versionMiss)};
   } else if (JudgeNotice(walk.ctx(), notice) == UpdateVerdict::Unknown) {
+    // Both markers there, nothing between them.
     line = {"update-notice", ReaderStatus::Empty, 0, line.address, "the notice names no version"};
   }
   walk.Print(line);

@@ -71,8 +71,9 @@ std::string HelpText() {
          "  2  usage error\n"
          "  3  a request the command needed got no answer (no connection, time-out,\n"
          "     size cap, refused address); an HTTP error page is an answer. Each such\n"
-         "     request gives a line on stderr with its address and what failed, and\n"
-         "     the rows it would have filled are not printed\n"
+         "     request gives a line on stderr with its address and what failed; a page\n"
+         "     that never came fills no rows, one whose body broke off part way the\n"
+         "     rows found in the part that came\n"
          "  4  standard output could not be written\n";
 }
 

@@ -39,9 +39,8 @@ ExitStatus Run(const std::vector<std::string>& args, std::ostream& out) {
     return ExitStatus::Done;
   }
   // Compiled-in addresses, the settings files, the options, the environment.
-  std::vector<std::string> warnings;
-  const std::optional<yz::Addresses> addresses = yz::ResolveAddresses(line.addressOptions, warnings, error);
-  for (const std::string& w : warnings) std::cerr << "yingzhou-cli: " << w << "\n";
+  const std::optional<yz::Addresses> addresses = yz::ResolveAddresses(
+      line.addressOptions, [](const std::string& w) { std::cerr << "yingzhou-cli: " << w << "\n"; }, error);
   if (!addresses) return UsageError(error);
   return yz::cli::RunCommand(line.words, *addresses, line.json, out, std::cerr);
 }

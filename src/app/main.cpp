@@ -85,10 +85,10 @@ int main(int argc, char* argv[]) {
       break;
   }
   // Compiled-in addresses, the settings files, the options, the environment.
-  std::vector<std::string> warnings;
   std::string error;
-  const std::optional<yz::Addresses> resolved = yz::ResolveAddresses(commandLine.addressOptions, warnings, error);
-  for (const std::string& w : warnings) std::fprintf(stderr, "yingzhou: %s\n", w.c_str());
+  const std::optional<yz::Addresses> resolved = yz::ResolveAddresses(
+      commandLine.addressOptions, [](const std::string& w) { std::fprintf(stderr, "yingzhou: %s\n", w.c_str()); },
+      error);
   if (!resolved) {
     std::fprintf(stderr, "yingzhou: %s\n", yz::Printable(error).c_str());
     return 2;

@@ -21,8 +21,8 @@ void ApplyCertificateEnvironment(Addresses& addresses, const Environment& enviro
   addresses.caFile = value("SSL_CERT_FILE");
 }
 
-std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& options,
-                                          std::vector<std::string>& warnings, std::string& error) {
+std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& options, const WarningSink& warn,
+                                          std::string& error) {
   const std::string configName(OptionOf(OptionKey::Config).name);
   std::string configFile;
   std::vector<AddressOption> rest;
@@ -38,7 +38,7 @@ std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& opti
     }
     configFile = o.value;  // the last one counts
   }
-  Addresses addresses = AddressesWithSettings(warnings, configFile);
+  Addresses addresses = AddressesWithSettings(warn, configFile);
   if (!ApplyAddressOptions(rest, addresses, error)) return std::nullopt;
   ApplyCertificateEnvironment(addresses, [](const char* name) { return std::getenv(name); });
   // Said once here; every request that needs the file fails with the same reason.

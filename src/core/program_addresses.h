@@ -10,6 +10,7 @@
 
 #include "controls/context.h"
 #include "core/address_options.h"
+#include "core/settings_file.h"
 
 namespace yz {
 
@@ -22,8 +23,9 @@ using Environment = std::function<const char*(const char* name)>;
 void ApplyCertificateEnvironment(Addresses& addresses, const Environment& environment);
 
 // nullopt with `error` set ("--NAME: ...") when an option cannot be taken.
-// Problems of the settings files go to `warnings`; they stop nothing.
-std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& options,
-                                          std::vector<std::string>& warnings, std::string& error);
+// Problems of the settings files go to `warn` as they are found; they stop
+// nothing.
+std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& options, const WarningSink& warn,
+                                          std::string& error);
 
 }  // namespace yz

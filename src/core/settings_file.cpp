@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "core/address_options.h"
 #include "core/default_addresses.h"
@@ -53,6 +55,16 @@ std::string SettingsFilePath(const char* xdgConfigHome, const char* home) {
 
 std::vector<std::string> ApplySettingsText(std::string_view text, const std::string& path, Addresses& addresses) {
   std::vector<std::string> warnings;
+  // Past the cap a warning is only counted: a file of bad lines says so
+  // without flooding the terminal.
+  int leftOut = 0;
+  auto warn = [&](std::string&& w) {
+    if (warnings.size() < static_cast<std::size_t>(kMaxWarningsPerFile)) {
+      warnings.push_back(std::move(w));
+    } else {
+      ++leftOut;
+    }
+  };
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
   int number = 0;
   for (std::size_t start = 0; start < text.size();) {
@@ -65,13 +77,17 @@ std::vector<std::string> ApplySettingsText(std::string_view text, const std::str
     if (line.empty()) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      warnings.push_back(Where(path, number) + "not a 'key = value' line; ignored");
+      warn(Where(path, number) + "not a 'key = value' line; ignored");
       continue;
     }
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string value(Trimmed(line.substr(equals + 1)));
     std::string error;
-    if (!ApplyAddress(key, value, addresses, error)) warnings.push_back(Where(path, number) + error + "; ignored");
+    if (!ApplyAddress(key, value, addresses, error)) warn(Where(path, number) + error + "; ignored");
+  }
+  if (leftOut > 0) {
+    warnings.push_back(Printable(path) + ": " + std::to_string(leftOut) + " more warning" + (leftOut == 1 ? "" : "s") +
+                       " left out");
   }
   return warnings;
 }
@@ -124,16 +140,47 @@ std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& a
   return ApplySettingsText(text, path, addresses);
 }
 
-Addresses AddressesWithSettings(std::vector<std::string>& warnings, const std::string& configFile) {
-  Addresses addresses = DefaultAddresses();
-  auto apply = [&](const std::string& path, bool mustExist) {
-    for (std::string& w : ApplySettingsFile(path, addresses, mustExist)) warnings.push_back(std::move(w));
+namespace {
+
+// What tells one file from another: its device and inode, or, when it cannot
+// be looked at (missing), its path with doubled slashes and "." folded.
+std::string FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    return "inode " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+  }
+  return "path " + std::filesystem::path(path).lexically_normal().string();
+}
+
+}  // namespace
+
+Addresses AddressesWithSettings(const WarningSink& warn, const std::string& configFile) {
+  struct Source {
+    std::string path;
+    bool mustExist;
+    std::string identity;
   };
-  for (const std::string& path : SystemSettingsFilePaths(std::getenv("XDG_CONFIG_DIRS"))) apply(path, false);
+  // In reading order, the least important first.
+  std::vector<Source> sources;
+  for (std::string& path : SystemSettingsFilePaths(std::getenv("XDG_CONFIG_DIRS")))
+    sources.push_back({std::move(path), false, {}});
   if (!configFile.empty()) {
-    apply(configFile, true);
-  } else {
-    apply(SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), false);
+    sources.push_back({configFile, true, {}});
+  } else if (std::string user = SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); !user.empty()) {
+    sources.push_back({std::move(user), false, {}});
+  }
+  // A file named twice is read at its last place only: reading it there again
+  // would set over everything it set before, so the earlier reads change
+  // nothing but repeat their warnings.
+  std::map<std::string, std::size_t> lastPlace;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    sources[i].identity = FileIdentity(sources[i].path);
+    lastPlace[sources[i].identity] = i;
+  }
+  Addresses addresses = DefaultAddresses();
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (lastPlace[sources[i].identity] != i) continue;
+    for (const std::string& w : ApplySettingsFile(sources[i].path, addresses, sources[i].mustExist)) warn(w);
   }
   return addresses;
 }

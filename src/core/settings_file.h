@@ -9,6 +9,7 @@
 // cannot be used gives a warning and is left out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,18 @@ std::string SettingsFilePath(const char* xdgConfigHome, const char* home);
 // are read: the least important first.
 std::vector<std::string> SystemSettingsFilePaths(const char* xdgConfigDirs);
 
+// Where warnings go, each as soon as it is found.
+using WarningSink = std::function<void(const std::string& warning)>;
+
+// A file gives at most this many warnings, then one line "PATH: N more
+// warnings left out".
+inline constexpr int kMaxWarningsPerFile = 100;
+
 // Applies the settings of `text`, read from `path`, to `addresses`. Each
 // entry that cannot be used (no '=', unknown key, a value the key cannot
 // take) is skipped and adds one line "PATH:LINE: problem" to the returned
-// list, control bytes shown as \xHH.
+// list (kMaxWarningsPerFile at most, then the line saying how many more),
+// control bytes shown as \xHH.
 std::vector<std::string> ApplySettingsText(std::string_view text, const std::string& path, Addresses& addresses);
 
 // Reads the file at `path` and applies it. A missing file is normal and
@@ -37,7 +46,10 @@ std::vector<std::string> ApplySettingsText(std::string_view text, const std::str
 std::vector<std::string> ApplySettingsFile(const std::string& path, Addresses& addresses, bool mustExist = false);
 
 // The compiled-in addresses, then the system's files over them, then the
-// user's file or `configFile` when it is given. Problems go to `warnings`.
-Addresses AddressesWithSettings(std::vector<std::string>& warnings, const std::string& configFile = {});
+// user's file or `configFile` when it is given. A file named more than once
+// (the same device and inode, or the same path once normalised when it cannot
+// be looked at) is read once, at its most important place. Each file's
+// problems go to `warn` as soon as that file is read.
+Addresses AddressesWithSettings(const WarningSink& warn, const std::string& configFile = {});
 
 }  // namespace yz

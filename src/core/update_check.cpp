@@ -50,7 +50,13 @@ UpdateNotice ReadUpdateNotice(const Context& ctx) {
   // The bytes are the text, unconverted; program text ends at a NUL.
   Text page = body.substr(0, body.find('\0'));
   const Text close = "（软件成品）"_gbk;
-  notice.latestVersion = TextBetween(page, "最新版本为"_gbk, close);
+  // The version as the readers cut a block, so that a miss names its marker.
+  ReadMiss miss;
+  if (std::optional<Text> version = CutBlock(page, PrepareBlock("最新版本为", "（软件成品）"), miss)) {
+    notice.latestVersion = std::move(*version);
+  } else {
+    notice.versionMiss = miss;
+  }
   notice.downloadAddress = TextBetween(page, "下载地址为："_gbk, close);
   notice.updateNotes = TextBetween(page, "更新："_gbk, "（完）"_gbk);
   return notice;

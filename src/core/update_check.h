@@ -2,8 +2,10 @@
 #pragma once
 
 #include <future>
+#include <optional>
 
 #include "controls/context.h"
+#include "portal/page_reader.h"
 
 namespace yz {
 
@@ -14,6 +16,8 @@ struct UpdateNotice {
   Text latestVersion;
   Text downloadAddress;
   Text updateNotes;
+  // A fetched page without the version's markers: the one that missed.
+  std::optional<ReadMiss> versionMiss;
 };
 
 UpdateNotice ReadUpdateNotice(const Context& ctx);

@@ -156,6 +156,47 @@ TEST(CheckPortal, AReaderWithoutAnswerFailsTheWalkWithThree) {
   EXPECT_EQ(lines.size(), kDefaultWalk.size());
 }
 
+// As every command does, a request without a whole answer gives the line
+// "yingzhou-cli: ADDRESS: REASON", before its reader's own line saying it failed.
+TEST(CheckPortal, ARequestWithoutAWholeAnswerIsNamedWithItsAddressAndReason) {
+  struct Case {
+    const char* name;
+    std::string searchPageTo;  // the first series' detail address in the search page, when changed
+    std::vector<std::string> options;
+    std::string reader, addressStart, reason;
+  };
+  const std::string dead = "http://127.0.0.1:1";  // nothing listens on port 1
+  const std::string refused = "could not connect to the server";
+  const std::vector<Case> cases = {
+      {"notice", "", {"--notice", dead + "/notice.html"}, "update-notice", dead + "/notice.html", refused},
+      {"search", "", {"--search-host", dead}, "search", dead + "/index.php?kw=", refused},
+      {"detail page broken off", "/_test/stall?ms=200&after=5", {}, "details-series", "/_test/stall?ms=200&after=5",
+       "the response broke off part way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagesCopy pages;
+    if (!c.searchPageTo.empty()) {
+      ASSERT_TRUE(pages.Replace("index.php/kw=青山&from=", "{{BASE}}/tv/KdMCrNHg.html", "{{BASE}}" + c.searchPageTo));
+    }
+    PortalFixture portal(pages.Dir());
+    ASSERT_TRUE(portal.Started());
+    std::vector<std::string> args = portal.Args({"check-portal"});
+    args.insert(args.end(), c.options.begin(), c.options.end());  // the later option counts
+    Outcome o = RunCli(args);
+    EXPECT_EQ(o.status, 3) << o.out << o.err;
+    const std::string address = c.addressStart.rfind("http", 0) == 0 ? c.addressStart : portal.Base() + c.addressStart;
+    const std::vector<std::string> err = Lines(o.err);
+    auto named = std::find_if(err.begin(), err.end(), [&](const std::string& line) {
+      return line.rfind("yingzhou-cli: " + address, 0) == 0 && line.ends_with(": " + c.reason);
+    });
+    ASSERT_NE(named, err.end()) << o.err;
+    auto finding = std::find(err.begin(), err.end(), "yingzhou-cli: " + c.reader + ": the request got no whole answer");
+    EXPECT_LT(named, finding) << o.err;
+    EXPECT_NE(o.out.find(c.reader + "\tfailed\t0\t"), std::string::npos) << o.out;
+  }
+}
+
 // Every reader of the walk, in the documented order, as a title whose
 // results hold every category reaches them, and as a title without results
 // lists them, not reached.
@@ -175,6 +216,10 @@ std::vector<std::pair<std::string, std::string>> Statuses(const std::string& out
   }
   return statuses;
 }
+
+// 最新版本为 and （软件成品） in GBK, the notice's markers around its version.
+const std::string kGbkVersionStart = "\xD7\xEE\xD0\xC2\xB0\xE6\xB1\xBE\xCE\xAA";
+const std::string kGbkVersionEnd = "\xA3\xA8\xC8\xED\xBC\xFE\xB3\xC9\xC6\xB7\xA3\xA9";
 
 TEST(CheckPortal, OneChangedMarkerOrPatternNamesItsReaderAndTheStepThatMissed) {
   struct Case {
@@ -211,6 +256,9 @@ TEST(CheckPortal, OneChangedMarkerOrPatternNamesItsReaderAndTheStepThatMissed) {
        "marker 'ul class=\"list w-newfigure-list g-clear js-year-page' not found", {}},
       {"m/byzxxz.html", "站点", "来源", byzx, "details-movie", "marker '站点' not found", {}},
       {"m/byzxxz.html", "data-daochu=\"", "data-export=\"", byzx, "sources-movie", "pattern matched 0 times", {}},
+      // The notice is GBK: its markers as its bytes.
+      {"notice.html", kGbkVersionStart, "version ", "", "update-notice", "marker '最新版本为' not found", {}},
+      {"notice.html", kGbkVersionEnd, " (end)", "", "update-notice", "marker '（软件成品）' not found", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reader + ": " + c.page);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
+#include "raw_http_server.h"
 
 namespace {
 
@@ -108,6 +111,27 @@ TEST_F(CliTest, EachFailedRequestIsNamedWithItsReason) {
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(Lines(o.err), std::vector<std::string>{c.err});
   }
+}
+
+// A page whose body broke off part way keeps the rows found in what came of
+// it: they are printed beside the reason line, and the status is still 3.
+TEST(CliExitStatus, ABodyBrokenOffPartWayKeepsTheRowsThatCame) {
+  std::ifstream in(std::string(CLI_FIXTURES) + "/dianshi/list", std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t blockEnd = page.find("div class=\"b-ifradjx");
+  ASSERT_NE(blockEnd, std::string::npos);
+  // The list's block came whole, the rest of the page never did.
+  yz::testing::RawHttpServer server([&](const yz::testing::RawRequest&) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" +
+           page.substr(0, blockEnd + 25);
+  });
+  Outcome o = RunCli({"--portal", server.Base(), "catalogue", "tv"});
+  EXPECT_EQ(o.status, 3);
+  std::vector<std::string> rows = Lines(o.out);
+  ASSERT_EQ(rows.size(), 2u) << o.out;
+  EXPECT_EQ(rows[0].rfind("更新至3集  青山\t", 0), 0u) << rows[0];
+  EXPECT_EQ(Lines(o.err),
+            std::vector<std::string>{"yingzhou-cli: " + server.Base() + "/dianshi/list: the response broke off part way"});
 }
 
 TEST_F(CliTest, AFullDiskIsFourAndSaidOnStderr) {

@@ -39,10 +39,11 @@ TEST(ProgramAddresses, CertificateVariablesAsCurlReadsThem) {
 
 TEST(ProgramAddresses, RefusesAnEmptyConfigAndLeavesTheProxyToTheEnvironment) {
   std::vector<std::string> warnings;
+  const WarningSink warn = [&](const std::string& w) { warnings.push_back(w); };
   std::string error;
-  EXPECT_FALSE(ResolveAddresses({{"config", ""}}, warnings, error));
+  EXPECT_FALSE(ResolveAddresses({{"config", ""}}, warn, error));
   EXPECT_EQ(error, "--config: names no file");
-  const std::optional<Addresses> a = ResolveAddresses({{"portal", "http://p"}}, warnings, error);
+  const std::optional<Addresses> a = ResolveAddresses({{"portal", "http://p"}}, warn, error);
   ASSERT_TRUE(a) << error;
   EXPECT_EQ(a->portalBase, "http://p");
   EXPECT_FALSE(a->proxy);  // no setting: curl reads the proxy variables itself

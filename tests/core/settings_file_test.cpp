@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,33 @@ TEST(SettingsFile, ControlCharactersNeverReachAValueOrAWarningRaw) {
   EXPECT_EQ(a.proxy, "");  // an empty proxy: direct
 }
 
+WarningSink Collect(std::vector<std::string>& warnings) {
+  return [&warnings](const std::string& w) { warnings.push_back(w); };
+}
+
+// Bad lines past the cap are counted, not kept, and the good lines among
+// them still count.
+TEST(SettingsFile, AFileGivesAtMostAHundredWarningsThenHowManyMore) {
+  struct Case {
+    int badLines;
+    std::size_t warnings;
+    std::string last;
+  };
+  for (const Case& c : {Case{100, 100, "f.conf:100: not a 'key = value' line; ignored"},
+                        Case{101, 101, "f.conf: 1 more warning left out"},
+                        Case{32000, 101, "f.conf: 31900 more warnings left out"}}) {
+    std::string text;
+    for (int i = 0; i < c.badLines; ++i) text += "x\n";
+    text += "portal = http://late\n";
+    Addresses a = Before();
+    const std::vector<std::string> warnings = ApplySettingsText(text, "f.conf", a);
+    ASSERT_EQ(warnings.size(), c.warnings) << c.badLines;
+    EXPECT_EQ(warnings.front(), "f.conf:1: not a 'key = value' line; ignored");
+    EXPECT_EQ(warnings.back(), c.last);
+    EXPECT_EQ(a.portalBase, "http://late") << c.badLines;
+  }
+}
+
 class SettingsFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -203,7 +231,7 @@ TEST_F(SettingsFileOnDisk, FlagThenFileThenCompiledIn) {
   const std::string saved = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   std::vector<std::string> warnings;
-  Addresses a = AddressesWithSettings(warnings);
+  Addresses a = AddressesWithSettings(Collect(warnings));
   old ? ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 
   EXPECT_TRUE(warnings.empty());
@@ -233,8 +261,8 @@ TEST_F(SettingsFileOnDisk, SystemThenUserOrConfigThenFlag) {
     ::setenv(v.name, v.value.c_str(), 1);
   }
   std::vector<std::string> warnings;
-  const Addresses user = AddressesWithSettings(warnings);
-  const Addresses config = AddressesWithSettings(warnings, other);
+  const Addresses user = AddressesWithSettings(Collect(warnings));
+  const Addresses config = AddressesWithSettings(Collect(warnings), other);
   for (const auto& [name, value] : saved) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
 
   EXPECT_TRUE(warnings.empty());
@@ -244,6 +272,78 @@ TEST_F(SettingsFileOnDisk, SystemThenUserOrConfigThenFlag) {
   EXPECT_EQ(user.line1, DefaultAddresses().line1);
   EXPECT_EQ(config.portalBase, "http://sys1");  // the user's file is not read
   EXPECT_EQ(config.line1, "http://other");
+}
+
+// Sets variables for one test and puts back what was there.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedVariables() {
+    for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A folder named over and over, however spelled, is read once: a file of
+// 32,000 bad lines gives its hundred warnings and the count of the rest once,
+// at once. A file that cannot even be looked at is told apart by its path.
+TEST_F(SettingsFileOnDisk, ARepeatedFolderIsReadOnce) {
+  std::string bad;
+  for (int i = 0; i < 32000; ++i) bad += "x\n";
+  Write("sys/yingzhou/yingzhou.conf", bad);
+  const std::string sys = (dir_ / "sys").string();
+  fs::create_directory_symlink(sys, dir_ / "link");
+  const std::string loop = (dir_ / "loop").string();
+  fs::create_symlink(loop, loop);  // opening anything under it fails
+  struct Case {
+    std::vector<std::string> spellings;
+    std::vector<std::string> warnings;  // the first and the last
+    std::size_t count;
+  };
+  const std::string conf = "/yingzhou/yingzhou.conf";
+  for (const Case& c : {
+           Case{{sys, sys + "/", sys + "//", (dir_ / "." / "sys").string(), (dir_ / "link").string()},
+                {sys + conf + ":1: not a 'key = value' line; ignored", sys + conf + ": 31900 more warnings left out"},
+                101},
+           Case{{loop, loop + "/", loop + "//."},
+                {loop + conf + ": cannot be read (Too many levels of symbolic links); ignored"},
+                1},
+       }) {
+    SCOPED_TRACE(c.spellings[0]);
+    std::string dirs;
+    for (int i = 0; i < 100; ++i) dirs += (i ? ":" : "") + c.spellings[i % c.spellings.size()];
+    ScopedVariables variables({{"XDG_CONFIG_DIRS", dirs}, {"XDG_CONFIG_HOME", (dir_ / "home").string()}});
+    std::vector<std::string> warnings;
+    const auto start = std::chrono::steady_clock::now();
+    AddressesWithSettings(Collect(warnings));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(warnings.size(), c.count);
+    EXPECT_EQ(warnings.front(), c.warnings.front());
+    EXPECT_EQ(warnings.back(), c.warnings.back());
+  }
+}
+
+// Read once, a repeated folder still counts where it counts most: at its
+// first place in XDG_CONFIG_DIRS.
+TEST_F(SettingsFileOnDisk, ARepeatedFolderKeepsItsMostImportantPlace) {
+  Write("a/yingzhou/yingzhou.conf", "portal = http://a\n");
+  Write("b/yingzhou/yingzhou.conf", "portal = http://b\nnotice = http://b/n\n");
+  const std::string a = (dir_ / "a").string(), b = (dir_ / "b").string();
+  ScopedVariables variables({{"XDG_CONFIG_DIRS", a + ":" + b + ":" + a + "/"},
+                              {"XDG_CONFIG_HOME", (dir_ / "home").string()}});
+  std::vector<std::string> warnings;
+  const Addresses got = AddressesWithSettings(Collect(warnings));
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(got.portalBase, "http://a");
+  EXPECT_EQ(got.notice, "http://b/n");
 }
 
 }  // namespace

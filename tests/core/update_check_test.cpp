@@ -116,6 +116,27 @@ TEST_F(UpdateCheckTest, UnreadableNoticesAreNotFetched) {
   EXPECT_TRUE(notice.latestVersion.empty());
 }
 
+// A page that lacks a marker around the version says which one, as the
+// readers' misses do; one with both markers and nothing between them names none.
+TEST_F(UpdateCheckTest, ANoticeWithoutAVersionMarkerNamesIt) {
+  struct Case {
+    std::string page;
+    std::optional<std::string> missed;  // UTF-8
+  };
+  for (const Case& c : {Case{"<p>版本1.5.0（软件成品）</p>", "最新版本为"},
+                        Case{"<p>最新版本为1.5.0</p>", "（软件成品）"},
+                        Case{"<p>最新版本为（软件成品）</p>", std::nullopt}}) {
+    Serve(Utf8ToText(c.page));
+    const UpdateNotice notice = ReadUpdateNotice(ctx_);
+    EXPECT_TRUE(notice.fetched) << c.page;
+    EXPECT_TRUE(notice.latestVersion.empty()) << c.page;
+    ASSERT_EQ(notice.versionMiss.has_value(), c.missed.has_value()) << c.page;
+    if (c.missed) {
+      EXPECT_EQ(DescribeMiss(*notice.versionMiss), "marker '" + *c.missed + "' not found");
+    }
+  }
+}
+
 enum class Outcome { Nothing, Offer, UpToDate, Failed };
 
 struct CheckCase {
