@@ -44,7 +44,7 @@ std::optional<Addresses> ResolveAddresses(const std::vector<AddressOption>& opti
   // Said once here; every request that needs the file fails with the same reason.
   if (!addresses.caFile.empty()) {
     if (std::string problem = net::CertificateFileProblem(addresses.caFile); !problem.empty())
-      warnings.push_back(addresses.caFile + ": " + problem + "; no request can use it");
+      warn(addresses.caFile + ": " + problem + "; no request can use it");
   }
   return addresses;
 }

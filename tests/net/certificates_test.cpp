@@ -139,7 +139,7 @@ TEST_F(CertificatesTest, CertificateProblemsAreNamed) {
   ::setenv("CURL_CA_BUNDLE", fifo.c_str(), 1);
   std::vector<std::string> warnings;
   std::string error;
-  ASSERT_TRUE(ResolveAddresses({}, warnings, error));
+  ASSERT_TRUE(ResolveAddresses({}, [&](const std::string& w) { warnings.push_back(w); }, error));
   ::unsetenv("CURL_CA_BUNDLE");
   EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [&](const std::string& w) { return w.rfind(fifo + ": not a regular file", 0) == 0; }),
