@@ -100,10 +100,11 @@ int main(int argc, char* argv[]) {
   }
 
   // The network side needs no display: the version notice travels while the
-  // window is built.
+  // window is built, and holds the window back no longer than
+  // yz::kStartupNoticeLimit from here.
   auto transfers = yz::MakeTransfers(workers, addresses);
   auto requests = std::make_shared<yz::RequestLog>();
-  std::future<yz::UpdateNotice> notice = [&] {
+  yz::NoticeReading notice = [&] {
     yz::Context reader{nullptr, nullptr, workers, addresses, transfers};
     reader.requests = requests;
     return yz::StartReadingNotice(reader);

@@ -58,8 +58,15 @@ Text FetchListPageFor(const Context& ctx, const Text& address, const ListLoad& l
 }
 
 Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
+  net::RequestOutcome outcome;
+  return FetchPageInetFor(ctx, address, outcome);
+}
+
+Bytes FetchPageInetFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome,
+                       long totalTimeoutMs) {
   FetchPageInetOptions options;
   UseConnection(ctx.addresses, options);
+  options.totalTimeoutMs = totalTimeoutMs;
   if (ctx.workers) options.cancel = &ctx.workers->StopFlag();
   // Over the shared transfers, so that its connection stays for the pages
   // after it (the start-up update check's, for the first search).
@@ -70,6 +77,7 @@ Bytes FetchPageInetFor(const Context& ctx, const Text& address) {
     body = net::InetResponse(ctx.transfers->Run(std::move(*r)), options);
   }
   if (ctx.requests) ctx.requests->Record(address, options.outcome);
+  outcome = options.outcome;
   return body;
 }
 

@@ -20,6 +20,10 @@ Text PortalPageAddress(const Addresses& addresses, const Text& path);
 // page named (the portal's own pages, the update notice).
 Text FetchPageFor(const Context& ctx, const Text& address, const std::string& namedIn = {});
 Bytes FetchPageInetFor(const Context& ctx, const Text& address);
+// The same; `outcome` tells how it ended. `totalTimeoutMs` above 0: the
+// whole exchange ends after it, in place of the request's usual limit.
+Bytes FetchPageInetFor(const Context& ctx, const Text& address, net::RequestOutcome& outcome,
+                       long totalTimeoutMs = 0);
 // The page of a list load, abandoned as soon as a newer load supersedes it;
 // over the shared transfers when the context has them. `outcome` tells a
 // request that brought no page (outcome.Answered() false) from a page that

@@ -45,7 +45,7 @@ void OnMainWindowCreated(const Context& ctx) {
   StartupUpdateCheck(ctx);
 }
 
-void OnMainWindowCreated(const Context& ctx, std::future<UpdateNotice> notice) {
+void OnMainWindowCreated(const Context& ctx, NoticeReading notice) {
   SetStartupLayout(*ctx.ui);
   StartupUpdateCheck(ctx, std::move(notice));
 }

@@ -3,7 +3,6 @@
 // Every handler here runs on the window thread.
 #pragma once
 
-#include <future>
 #include <string>
 
 #include "controls/context.h"
@@ -15,7 +14,7 @@ namespace yz {
 // the program through ctx.effects).
 void OnMainWindowCreated(const Context& ctx);
 // The same with the notice read under way since before the window was built.
-void OnMainWindowCreated(const Context& ctx, std::future<UpdateNotice> notice);
+void OnMainWindowCreated(const Context& ctx, NoticeReading notice);
 
 // The search button and Enter in the search box: by play mode, a title search or
 // playing the typed address; nothing when no mode is ticked.

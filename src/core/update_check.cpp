@@ -10,12 +10,11 @@ using namespace literals;
 
 namespace {
 
-
 // The request waits on the network; from the window thread it must not
 // freeze the window.
-UpdateNotice ReadNoticeBlocking(const Context& ctx) {
+UpdateNotice ReadNoticeBlocking(const Context& ctx, std::chrono::milliseconds limit = {}) {
   UpdateNotice notice;
-  ctx.effects->RunBlocking([&] { notice = ReadUpdateNotice(ctx); });
+  ctx.effects->RunBlocking([&] { notice = ReadUpdateNotice(ctx, limit); });
   return notice;
 }
 
@@ -42,10 +41,12 @@ UpdateVerdict JudgeNotice(const Context& ctx, const UpdateNotice& notice) {
                                                                   : UpdateVerdict::NewVersion;
 }
 
-UpdateNotice ReadUpdateNotice(const Context& ctx) {
+UpdateNotice ReadUpdateNotice(const Context& ctx, std::chrono::milliseconds limit) {
   UpdateNotice notice;
-  Bytes body = FetchPageInetFor(ctx, ctx.addresses.notice);
-  if (body.empty()) return notice;
+  net::RequestOutcome outcome;
+  Bytes body = FetchPageInetFor(ctx, ctx.addresses.notice, outcome, static_cast<long>(limit.count()));
+  // What came of a page that broke off or was given up is no notice.
+  if (body.empty() || outcome.status != net::RequestStatus::Ok) return notice;
   notice.fetched = true;
   // The bytes are the text, unconverted; program text ends at a NUL.
   Text page = body.substr(0, body.find('\0'));
@@ -62,16 +63,24 @@ UpdateNotice ReadUpdateNotice(const Context& ctx) {
   return notice;
 }
 
-void StartupUpdateCheck(const Context& ctx) { OfferAtStartup(ctx, ReadNoticeBlocking(ctx)); }
-
-std::future<UpdateNotice> StartReadingNotice(const Context& ctx) {
-  return ctx.workers->Async([ctx] { return ReadUpdateNotice(ctx); });
+void StartupUpdateCheck(const Context& ctx, std::chrono::milliseconds limit) {
+  OfferAtStartup(ctx, ReadNoticeBlocking(ctx, limit));
 }
 
-void StartupUpdateCheck(const Context& ctx, std::future<UpdateNotice> reading) {
+NoticeReading StartReadingNotice(const Context& ctx, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  return {ctx.workers->Async([ctx, limit] { return ReadUpdateNotice(ctx, limit); }), deadline};
+}
+
+void StartupUpdateCheck(const Context& ctx, NoticeReading reading) {
   UpdateNotice notice;
-  // Waited for off the window thread, as a request would be.
-  ctx.effects->RunBlocking([&] { notice = reading.get(); });
+  // Waited for off the window thread, as a request would be. The request
+  // ends by the same deadline; should it still be under way (a worker slow
+  // to start it), the window goes on without it and the worker's result is
+  // dropped.
+  ctx.effects->RunBlocking([&] {
+    if (reading.notice.wait_until(reading.deadline) == std::future_status::ready) notice = reading.notice.get();
+  });
   OfferAtStartup(ctx, notice);
 }
 

@@ -72,6 +72,8 @@ struct FetchPageInetOptions {
   bool noRedirect = false;
   Bytes postBytes;  // in/out
   std::optional<Text> proxy;  // as FetchPageOptions::proxy
+  // Above 0: the whole exchange ends after this, in place of the usual 120 s.
+  long totalTimeoutMs = 0;
   const std::atomic<bool>* cancel = nullptr;
   // Out: how the request ended.
   net::RequestOutcome outcome;

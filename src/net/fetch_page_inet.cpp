@@ -12,7 +12,8 @@ namespace {
 
 // Neither time-out is the caller's to choose; a silent server still lets go.
 constexpr long kTimeoutMs = 30000;
-// However slowly a server trickles, the exchange ends after this.
+// However slowly a server trickles, the exchange ends after this, unless the
+// caller asks for less.
 constexpr long kTotalTimeoutMs = 4 * kTimeoutMs;
 
 net::Method MethodOf(int method) {
@@ -65,7 +66,7 @@ std::optional<ExchangeRequest> InetRequest(const Text& address, FetchPageInetOpt
   r.followRedirects = !o.noRedirect;
   r.connectTimeoutMs = kTimeoutMs;
   r.idleTimeoutMs = kTimeoutMs;
-  r.totalTimeoutMs = kTotalTimeoutMs;
+  r.totalTimeoutMs = o.totalTimeoutMs > 0 ? o.totalTimeoutMs : kTotalTimeoutMs;
   r.cancel = o.cancel;
   r.originCountsAsPublic = o.originCountsAsPublic;
   r.caFile = o.caFile;

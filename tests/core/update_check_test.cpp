@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "controls/names.h"
+#include "controls/page_requests.h"
 #include "core/update_check.h"
+#include "hostile_server.h"
 #include "sample_portal.h"
 
 namespace yz {
@@ -195,8 +199,7 @@ TEST_P(BothChecks, AtStartUp) {
 
 TEST_P(BothChecks, AtStartUpReadBeforeTheWindow) {
   Prepare();
-  std::future<UpdateNotice> reading = StartReadingNotice(ctx_);
-  StartupUpdateCheck(ctx_, std::move(reading));
+  StartupUpdateCheck(ctx_, StartReadingNotice(ctx_));
   ExpectOutcome(GetParam().startup, true, false);
 }
 
@@ -249,6 +252,87 @@ TEST_F(UpdateCheckTest, ComparesWithTheVersionLabel) {
   StartupUpdateCheck(ctx_);
   EXPECT_TRUE(effects_->Messages().empty());
   EXPECT_FALSE(effects_->Ended());
+}
+
+// A notice server that sends nothing, or its headers and a whole notice of a
+// new version at once and then its last bytes one a second: the start-up
+// check gives up when its limit is over, its request timed out, and the
+// window goes on as after a failed fetch, the version that came not offered.
+// Read in the wait, and read before the window over shared transfers as the
+// window program does.
+TEST_F(UpdateCheckTest, AtStartUpASlowNoticeIsGivenUpAfterTheLimit) {
+  using namespace std::chrono_literals;
+  using testing::HostileConnection;
+  const std::string page = NoticePage("2.0", "http://dl.example/a", "更快");  // its GBK bytes
+  struct Server {
+    const char* name;
+    testing::HostileServer::Script script;
+  };
+  const Server servers[] = {
+      {"silent", [](HostileConnection& c) { c.Pause(60s); }},
+      {"trickling",
+       [&page](HostileConnection& c) {
+         const std::string rest(100, ' ');
+         c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size() + rest.size()) + "\r\n\r\n" +
+                page) &&
+             c.Trickle(rest, 1s);
+       }},
+  };
+  constexpr auto kLimit = 1500ms;
+  for (const Server& server : servers) {
+    for (const bool readBefore : {false, true}) {
+      SCOPED_TRACE(std::string(server.name) + (readBefore ? ", read before the window" : ", read in the wait"));
+      testing::HostileServer notices(server.script);
+      Context ctx = ctx_;
+      ctx.effects = std::make_shared<RecordingEffects>();
+      ctx.workers = std::make_shared<Workers>();
+      ctx.requests = std::make_shared<RequestLog>();
+      ctx.addresses.notice = Utf8ToText(notices.Base() + "/notice.html");
+      const auto start = std::chrono::steady_clock::now();
+      if (readBefore) {
+        ctx.transfers = MakeTransfers(ctx.workers);
+        StartupUpdateCheck(ctx, StartReadingNotice(ctx, kLimit));
+      } else {
+        StartupUpdateCheck(ctx, kLimit);
+      }
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_GE(took, kLimit - 100ms);
+      EXPECT_LT(took, kLimit + 1500ms);
+      auto effects = std::static_pointer_cast<RecordingEffects>(ctx.effects);
+      EXPECT_TRUE(effects->Messages().empty());
+      EXPECT_FALSE(effects->Ended());
+      // The request itself ended by the limit, not only the wait for it (a
+      // few milliseconds after the wait, when read before the window).
+      for (const auto until = start + kLimit + 3s; ctx.requests->Size() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+      ctx.workers->Shutdown();
+      const std::vector<RequestLog::Entry> requests = ctx.requests->Since(0);
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].status, net::RequestStatus::TimedOut);
+    }
+  }
+}
+
+// The wait is bounded on its own: a reading that never ends holds the
+// window back only until its deadline.
+TEST_F(UpdateCheckTest, AtStartUpTheWaitEndsAtTheReadingsDeadline) {
+  using namespace std::chrono_literals;
+  std::promise<UpdateNotice> never;
+  const auto start = std::chrono::steady_clock::now();
+  StartupUpdateCheck(ctx_, NoticeReading{never.get_future(), start + 300ms});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_TRUE(effects_->Messages().empty());
+  EXPECT_FALSE(effects_->Ended());
+}
+
+TEST_F(UpdateCheckTest, TheStartUpLimitIsTenSeconds) {
+  using namespace std::chrono_literals;
+  MakeUnreachable();
+  const auto before = std::chrono::steady_clock::now();
+  NoticeReading reading = StartReadingNotice(ctx_);
+  EXPECT_GE(reading.deadline - before, 10s);
+  EXPECT_LT(reading.deadline - before, 10s + 500ms);
+  reading.notice.wait();
 }
 
 }  // namespace
